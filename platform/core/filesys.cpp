@@ -1,0 +1,51 @@
+#include "platform/core/filesys.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace kvd {
+
+namespace {
+std::optional<std::int64_t> g_freeOverride;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::int64_t FileSize(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t DiskFree(const std::string& path) {
+    if (g_freeOverride) return *g_freeOverride;
+    struct statvfs vs;
+    std::string probe = path;
+    if (::statvfs(probe.c_str(), &vs) != 0) {
+        auto slash = probe.find_last_of('/');
+        probe = slash == std::string::npos ? "." : (slash == 0 ? "/" : probe.substr(0, slash));
+        if (::statvfs(probe.c_str(), &vs) != 0) return -1;
+    }
+    return static_cast<std::int64_t>(vs.f_bavail) * static_cast<std::int64_t>(vs.f_frsize);
+}
+
+void SetDiskFreeOverride(std::optional<std::int64_t> bytes) { g_freeOverride = bytes; }
+
+std::string GetCurrentDir() {
+    std::vector<char> buf(4096);
+    for (;;) {
+        if (::getcwd(buf.data(), buf.size())) return std::string(buf.data());
+        if (buf.size() > (1u << 20)) return std::string();
+        buf.resize(buf.size() * 2);
+    }
+}
+
+bool SetCurrentDir(const std::string& dir) { return !dir.empty() && ::chdir(dir.c_str()) == 0; }
+
+}  // namespace kvd

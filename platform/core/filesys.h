@@ -1,0 +1,23 @@
+#pragma once
+// File-system services the program's modules use (paths are UTF-8).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kvd {
+
+bool FileExists(const std::string& path);          // a regular file (or device) is there
+std::int64_t FileSize(const std::string& path);    // bytes, or -1 when it cannot be told
+
+// Free bytes on the file system that holds `path` (or its folder when the
+// file does not exist yet), via statvfs; -1 when unknown.
+std::int64_t DiskFree(const std::string& path);
+
+// Test hook: a fixed answer for DiskFree (std::nullopt restores the real one).
+void SetDiskFreeOverride(std::optional<std::int64_t> bytes);
+
+// Current directory (empty on failure) and its change (false on failure).
+std::string GetCurrentDir();
+bool SetCurrentDir(const std::string& dir);
+
+}  // namespace kvd
