@@ -1,0 +1,58 @@
+#include "records/RecFileIO.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+namespace kvd {
+
+FileSrc::FileSrc(const std::string& path) {
+    f_ = std::fopen(path.c_str(), "rb");
+    if (!f_) return;
+    struct stat st;
+    // A folder opens on some systems; it is no file to read.
+    if (::fstat(fileno(f_), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f_);
+        f_ = nullptr;
+        return;
+    }
+    size_ = static_cast<std::int64_t>(st.st_size);
+}
+
+FileSrc::~FileSrc() {
+    if (f_) std::fclose(f_);
+}
+
+bool FileSrc::Read(std::int64_t offset, std::int64_t n, void* dst) {
+    if (!f_ || offset < 0 || n < 0 || offset > size_ || n > size_ - offset) return false;
+    if (n == 0) return true;
+    if (fseeko(f_, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+    return std::fread(dst, 1, static_cast<std::size_t>(n), f_) == static_cast<std::size_t>(n);
+}
+
+bool MemSrc::Read(std::int64_t offset, std::int64_t n, void* dst) {
+    const auto size = static_cast<std::int64_t>(size_);
+    if (offset < 0 || n < 0 || offset > size || n > size - offset) return false;
+    if (n > 0) std::memcpy(dst, data_ + offset, static_cast<std::size_t>(n));
+    return true;
+}
+
+FileSink::FileSink(const std::string& path) { f_ = std::fopen(path.c_str(), "wb"); }
+
+FileSink::~FileSink() { Close(); }
+
+bool FileSink::Write(const void* p, std::size_t n) {
+    if (!f_ || !ok_) return false;
+    if (n > 0 && std::fwrite(p, 1, n, f_) != n) ok_ = false;
+    return ok_;
+}
+
+bool FileSink::Close() {
+    if (!f_) return false;
+    if (std::fflush(f_) != 0) ok_ = false;
+    if (std::fclose(f_) != 0) ok_ = false;
+    f_ = nullptr;
+    return ok_;
+}
+
+}  // namespace kvd

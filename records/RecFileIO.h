@@ -1,0 +1,67 @@
+#pragma once
+// Byte sources for the record readers and a checked writer for the record
+// writers. Readers address a file by absolute byte offsets and test every
+// range against its size before reading; the writer remembers the first
+// failed write, and Close reports it together with a failed close.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kvd {
+
+class ByteSrc {
+public:
+    virtual ~ByteSrc() = default;
+    virtual std::int64_t Size() const = 0;
+    // Reads n bytes at offset into dst; false (dst untouched in the part not
+    // read) when the range is not wholly inside the source or the read fails.
+    virtual bool Read(std::int64_t offset, std::int64_t n, void* dst) = 0;
+};
+
+// A file opened for reading by its full path.
+class FileSrc : public ByteSrc {
+public:
+    explicit FileSrc(const std::string& path);
+    ~FileSrc() override;
+    FileSrc(const FileSrc&) = delete;
+    FileSrc& operator=(const FileSrc&) = delete;
+    bool IsOpen() const { return f_ != nullptr; }
+    std::int64_t Size() const override { return size_; }
+    bool Read(std::int64_t offset, std::int64_t n, void* dst) override;
+
+private:
+    std::FILE* f_ = nullptr;
+    std::int64_t size_ = 0;
+};
+
+// Bytes held in memory (tests and fuzz targets).
+class MemSrc : public ByteSrc {
+public:
+    MemSrc(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::int64_t Size() const override { return static_cast<std::int64_t>(size_); }
+    bool Read(std::int64_t offset, std::int64_t n, void* dst) override;
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+};
+
+// A file created (or truncated) for writing.
+class FileSink {
+public:
+    explicit FileSink(const std::string& path);
+    ~FileSink();
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+    bool IsOpen() const { return f_ != nullptr; }
+    bool Write(const void* p, std::size_t n);
+    // Flushes and closes; false when any write or the close failed.
+    bool Close();
+
+private:
+    std::FILE* f_ = nullptr;
+    bool ok_ = true;
+};
+
+}  // namespace kvd
