@@ -1,0 +1,445 @@
+#include "dispersion/engine/FKSFFT.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "dispersion/engine/FKThreads.h"
+
+namespace kvd {
+
+namespace {
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+// Largest sizes taken: beyond them the matrix could not be held anyway and
+// the 32-bit size fields would overflow.
+constexpr std::int64_t kMaxVN = std::int64_t(1) << 26;
+constexpr std::int64_t kMaxHN = std::int64_t(1) << 24;
+constexpr std::int64_t kMaxMtxFloats = std::int64_t(1) << 33;
+
+std::int32_t Log2Ceil(std::int64_t m, std::int64_t& n) {
+    n = 1;
+    std::int32_t e = 0;
+    while (n < m) {
+        n *= 2;
+        ++e;
+    }
+    return e;
+}
+}  // namespace
+
+void TKVDFT2D::FreeDel::operator()(float* p) const { std::free(p); }
+
+TKVDFT2D::TKVDFT2D() {
+    Kbfsz = 0;
+    Fdata = false;
+    Fextr = false;
+    SetFAM();
+}
+
+TKVDFT2D::~TKVDFT2D() { FreeWkMem(); }
+
+void TKVDFT2D::SetFAM() {
+    const float c = 0.42f, w1 = 0.25f, w2 = 0.04f;
+    const long double l1 = std::log(static_cast<long double>(w1) / c);
+    const long double l2 = std::log(static_cast<long double>(w2) / c);
+    const float A = static_cast<float>(l1 - 0.5L * l2);
+    const float B = static_cast<float>(-l1 - A);
+    float sum = 0;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j) {
+            const long double d2 = (i - 2) * (i - 2) + (j - 2) * (j - 2);
+            const float r = static_cast<float>(std::sqrt(d2));
+            const long double e = -(static_cast<long double>(A) * r * r + static_cast<long double>(B) * r);
+            FAM[i][j] = static_cast<float>(c * std::exp(e));
+            sum = static_cast<float>(static_cast<long double>(sum) + FAM[i][j]);
+        }
+    }
+    for (auto& row : FAM)
+        for (float& v : row) v = static_cast<float>(static_cast<long double>(v) / sum);
+}
+
+void TKVDFT2D::FreeWkMem() {
+    if (Kbfsz > 0) {
+        mtx_.reset();
+        Kbfsz = 0;
+    }
+}
+
+void TKVDFT2D::ClearData() {
+    FreeWkMem();
+    Fdata = false;
+    Fextr = false;
+}
+
+void TKVDFT2D::AllocMtx() {
+    const std::size_t floats = 2 * static_cast<std::size_t>(hN) * static_cast<std::size_t>(flm);
+    float* p = static_cast<float*>(std::malloc(floats * sizeof(float)));
+    if (!p) throw std::bad_alloc();
+    mtx_.reset(p);
+    Kbfsz = 8 * flm;
+}
+
+bool TKVDFT2D::JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN,
+                          std::int32_t SpcPad) {
+    FreeWkMem();
+    Fdata = false;
+    Fextr = false;
+    Ptst = nullptr;
+    auto refuse = [this]() {
+        FreeWkMem();
+        hN = hM = flm = 0;
+        Fdata = false;
+        Fextr = false;
+        Ptst = nullptr;
+        return false;
+    };
+    // A record without two traces has no spacing to transform over.
+    if (!P || !P->OK || !P->Hdr || !P->TrcpA || P->Nch < 2 || P->Nch > 65535 || P->Tsz < 1)
+        return refuse();
+    for (std::int32_t k = 0; k < P->Nch; ++k)
+        if (!P->TrcpA[k]) return refuse();
+
+    FsgN = std::clamp(FsgN, 1, 16);
+    if (SpcPad < 1) SpcPad = 1;
+    const std::int32_t nT = P->Tsz, nX = P->Nch;
+
+    std::int64_t m = (32 * static_cast<std::int64_t>(MinBins)) / FsgN;
+    if (2 * static_cast<std::int64_t>(nT) > m) m = 2 * static_cast<std::int64_t>(nT);
+    std::int64_t nV = 0, nH = 0;
+    const std::int32_t mV = Log2Ceil(m, nV);
+    const std::int32_t mH = Log2Ceil(static_cast<std::int64_t>(nX) * SpcPad, nH);
+    const std::int64_t nF = (nV * FsgN) / 32;
+    if (nV > kMaxVN || nH > kMaxHN || 2 * nH * nF > kMaxMtxFloats) return refuse();
+
+    const HdrRcd* H = P->Hdr;
+    const float s0 = std::fabs(TrcXPos(H, 1));
+    const float s1 = std::fabs(TrcXPos(H, static_cast<std::uint16_t>(nX)));
+    const float x0 = s0 < s1 ? s0 : s1;
+    // The offset weighting divides by the nearest offset.
+    if (!(x0 > 0) || !std::isfinite(s0) || !std::isfinite(s1)) return refuse();
+
+    try {
+        tN = nT;
+        xN = nX;
+        vN = static_cast<std::int32_t>(nV);
+        vM = mV;
+        fN = vN / 2 + 1;
+        flm = static_cast<std::int32_t>(nF);
+        hN = static_cast<std::int32_t>(nH);
+        hM = mH;
+        Nsz = vN;
+        FtM = vM;
+        AllocBuf(8 * std::max(nV, nH));
+        SetdW();
+        AllocMtx();
+        Sgd0 = s0;
+        Sgd1 = s1;
+        Fkdir = Sgd1 > Sgd0;
+        maxF = static_cast<float>(0.5L / H->Srt);
+        dF = static_cast<float>(2.0L * maxF / vN);
+        maxK = static_cast<float>(1.0L / std::fabs(static_cast<long double>(H->GSpc)));
+        dK = static_cast<float>(static_cast<long double>(maxK) / hN);
+        Ptst = P;
+        do2DFFT(P->TrcpA);
+    } catch (const std::bad_alloc&) {
+        return refuse();
+    }
+    Fdata = true;
+    Fextr = false;
+    return true;
+}
+
+void TKVDFT2D::WeightedPos(const PInt32Set Trcs, std::int32_t r, float* out) const {
+    const std::int32_t* s = Trcs[TraceOfPos(r) - 1];
+    for (std::int32_t k = 0; k < tN; ++k) out[k] = static_cast<float>(s[k]);
+    if (r > 0) {
+        const long double X0 = Sgd0 < Sgd1 ? Sgd0 : Sgd1;
+        const long double dx = std::fabs(static_cast<long double>(Sgd1) - Sgd0) / (xN - 1);
+        const long double g = (r * dx + X0) / X0;
+        for (std::int32_t k = 0; k < tN; ++k) out[k] = static_cast<float>(out[k] * g);
+    }
+}
+
+void TKVDFT2D::do2DFFT(const PInt32Set Trcs) {
+    if (Kbfsz <= 0 || !Trcs) return;
+    const std::int32_t half = (hN + xN) / 2;
+    const std::int32_t farEnd = std::min(half, xN + 8);   // positions 0..farEnd-1 carry data
+    const std::int32_t nearBeg = std::max(half, hN - 7);  // and nearBeg..hN-1
+    const std::int32_t nStage = farEnd + (hN - nearBeg);
+    const std::size_t T = static_cast<std::size_t>(tN);
+
+    // Extrapolated traces: smoothed continuations of the two outermost
+    // traces at each end, each made from the two before it.
+    std::vector<float> ext(static_cast<std::size_t>(nStage - xN) * T);
+    {
+        std::vector<float> w(5 * T, 0.0f);
+        float* row[5] = {&w[0], &w[T], &w[2 * T], &w[3 * T], &w[4 * T]};
+        WeightedPos(Trcs, 0, row[3]);
+        WeightedPos(Trcs, 1, row[4]);
+        WeightedPos(Trcs, xN - 2, row[0]);
+        WeightedPos(Trcs, xN - 1, row[1]);
+        auto extend = [&](int ka, int kb, float* out) {
+            // out[s] := sum over t of FAM[ka][t+2]*a[s+t] + FAM[kb][t+2]*b[s+t]
+            const float* a = row[ka];
+            const float* b = row[kb];
+            for (std::int32_t s = 0; s < tN; ++s) {
+                long double acc = 0;
+                for (int t = -2; t <= 2; ++t) {
+                    const std::int32_t q = s + t;
+                    if (q < 0 || q > tN - 1) continue;
+                    acc += static_cast<long double>(FAM[ka][t + 2]) * a[q] +
+                           static_cast<long double>(FAM[kb][t + 2]) * b[q];
+                }
+                out[s] = static_cast<float>(acc);
+            }
+        };
+        for (std::int32_t r = xN; r < farEnd; ++r) {
+            float* out = &ext[static_cast<std::size_t>(r - xN) * T];
+            extend(0, 1, out);
+            std::copy(row[1], row[1] + T, row[0]);
+            std::copy(out, out + T, row[1]);
+        }
+        for (std::int32_t r = hN - 1; r >= nearBeg; --r) {
+            float* out = &ext[static_cast<std::size_t>(farEnd - xN + (r - nearBeg)) * T];
+            extend(4, 3, out);
+            std::copy(row[3], row[3] + T, row[4]);
+            std::copy(out, out + T, row[3]);
+        }
+    }
+
+    // Time transform of every carrying position into a staging row of flm
+    // bins.
+    const std::size_t rowF = 2 * static_cast<std::size_t>(flm);
+    std::vector<float> stage(static_cast<std::size_t>(nStage) * rowF);
+    const fft::Tables& tabV = fft::TablesFor(vN / 2);
+    ParallelRanges(nStage, 4, [&](std::int64_t b, std::int64_t e) {
+        std::vector<float> buf(static_cast<std::size_t>(vN) + 2);
+        for (std::int64_t q = b; q < e; ++q) {
+            std::fill(buf.begin(), buf.end(), 0.0f);
+            if (q < xN)
+                WeightedPos(Trcs, static_cast<std::int32_t>(q), buf.data());
+            else
+                std::copy_n(&ext[static_cast<std::size_t>(q - xN) * T], T, buf.begin());
+            fft::RFFT(buf.data(), vN, vM, tabV);
+            std::copy_n(buf.begin(), rowF, &stage[static_cast<std::size_t>(q) * rowF]);
+        }
+    });
+
+    // Spatial transform of every frequency column, in place.
+    const fft::Tables& tabH = fft::TablesFor(hN);
+    ParallelRanges(flm, 16, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t f = b; f < e; ++f) {
+            float* col = Col(static_cast<std::int32_t>(f));
+            for (std::int32_t r = 0; r < hN; ++r) {
+                std::int32_t q = -1;
+                if (r < farEnd)
+                    q = r;
+                else if (r >= nearBeg)
+                    q = farEnd + (r - nearBeg);
+                if (q < 0) {
+                    col[2 * r] = 0.0f;
+                    col[2 * r + 1] = 0.0f;
+                } else {
+                    const float* s = &stage[static_cast<std::size_t>(q) * rowF + 2 * f];
+                    col[2 * r] = s[0];
+                    col[2 * r + 1] = s[1];
+                }
+            }
+            fft::CIFFT(col, hN, hM, tabH);
+        }
+    });
+    Nsz = hN;
+    FtM = hM;
+    SetdW();
+    Flg = false;
+}
+
+void TKVDFT2D::do2DIFFT(PInt32Set Trcs) {
+    if (Kbfsz <= 0 || !Trcs) return;
+    const fft::Tables& tabH = fft::TablesFor(hN);
+    ParallelRanges(flm, 16, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t f = b; f < e; ++f) fft::CFFT(Col(static_cast<std::int32_t>(f)), hN, hM, tabH);
+    });
+    const fft::Tables& tabV = fft::TablesFor(vN / 2);
+    ParallelRanges(xN, 2, [&](std::int64_t b, std::int64_t e) {
+        std::vector<float> buf(static_cast<std::size_t>(vN) + 2);
+        for (std::int64_t r = b; r < e; ++r) {
+            std::fill(buf.begin(), buf.end(), 0.0f);
+            for (std::int32_t f = 0; f < flm; ++f) {
+                buf[2 * f] = Re(static_cast<std::int32_t>(r), f);
+                buf[2 * f + 1] = Im(static_cast<std::int32_t>(r), f);
+            }
+            fft::RIFFT(buf.data(), vN, vM, tabV);
+            std::int32_t* out = Trcs[TraceOfPos(static_cast<std::int32_t>(r)) - 1];
+            for (std::int32_t k = 0; k < tN; ++k) out[k] = I32ToutValue(buf[k]);
+        }
+    });
+}
+
+void TKVDFT2D::doCFFT() {
+    Nsz = hN;
+    FtM = hM;
+    RunComplex(true);
+}
+
+void TKVDFT2D::doCIFFT() {
+    Nsz = hN;
+    FtM = hM;
+    RunComplex(false);
+}
+
+void TKVDFT2D::StoreRow(std::int32_t r) {
+    if (Kbfsz <= 0 || r < 0 || r >= hN) return;
+    for (std::int32_t f = 0; f < flm; ++f) {
+        Col(f)[2 * r] = Pbuf[2 * f];
+        Col(f)[2 * r + 1] = Pbuf[2 * f + 1];
+    }
+}
+
+void TKVDFT2D::LoadRow(std::int32_t r) {
+    Clear();
+    if (Kbfsz <= 0 || r < 0 || r >= hN) return;
+    for (std::int32_t f = 0; f < flm; ++f) {
+        Pbuf[2 * f] = Re(r, f);
+        Pbuf[2 * f + 1] = Im(r, f);
+    }
+}
+
+void TKVDFT2D::StoreCol(std::int32_t f) {
+    if (Kbfsz <= 0 || f < 0 || f >= flm) return;
+    std::copy_n(Pbuf, 2 * static_cast<std::size_t>(hN), Col(f));
+}
+
+void TKVDFT2D::LoadCol(std::int32_t f) {
+    Clear();
+    if (Kbfsz <= 0 || f < 0 || f >= flm) return;
+    std::copy_n(Col(f), 2 * static_cast<std::size_t>(hN), Pbuf);
+}
+
+void TKVDFT2D::AFRowOut(float* Out, std::int32_t n, std::int32_t f) {
+    if (!Out || Kbfsz <= 0 || f < 0 || f >= flm) return;
+    LoadCol(f);
+    n = std::min(n, Bfsz / 8 - 1);
+    for (std::int32_t K = 0; K <= n; ++K) {
+        const long double re = Pbuf[2 * K], im = Pbuf[2 * K + 1];
+        Out[K] = static_cast<float>(std::sqrt(re * re + im * im));
+    }
+}
+
+void TKVDFT2D::KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::int32_t> K2,
+                        std::int32_t F1, std::int32_t F2) {
+    if (!Fdata || Kbfsz <= 0) return;
+    if (Fextr) {
+        // An earlier run replaced the spectrum: rebuild it from the record.
+        if (!Ptst || !Ptst->TrcpA || Ptst->Nch != xN || Ptst->Tsz != tN) return;
+        do2DFFT(Ptst->TrcpA);
+    }
+    // The picks cover rows the caller has; rows beyond them count as absent.
+    const std::int32_t have = static_cast<std::int32_t>(std::min(K1.size(), K2.size()));
+    F1 = std::max(F1, 0);
+    F2 = std::min({F2, flm - 1, have - 1});
+
+    // The band in force at each picked-range frequency: a row without a pick
+    // keeps the mask of the row below it (none below F1).
+    std::vector<std::int32_t> src;
+    if (F2 >= F1) {
+        src.assign(static_cast<std::size_t>(F2 - F1 + 1), -1);
+        std::int32_t last = -1;
+        for (std::int32_t g = F1; g <= F2; ++g) {
+            if (K1[g] >= 0) last = g;
+            src[static_cast<std::size_t>(g - F1)] = last;
+        }
+    }
+    auto maskRow = [&](std::int32_t g, float* row) {
+        std::fill(row, row + hN, 0.0f);
+        if (g < F1 || g > F2) return;
+        const std::int32_t s = src[static_cast<std::size_t>(g - F1)];
+        if (s < 0) return;
+        const std::int32_t k1 = std::min(K1[s], hN - 1);
+        const std::int32_t k2 = std::clamp(K2[s], -1, hN - 1);
+        if (k1 < k2) {
+            std::fill(row + k1, row + k2 + 1, 1.0f);
+        } else {
+            std::fill(row, row + k2 + 1, 1.0f);
+            std::fill(row + k1, row + hN, 1.0f);
+        }
+    };
+
+    const fft::Tables& tabH = fft::TablesFor(hN);
+    const std::int32_t n = hN;
+    ParallelRanges(flm, 16, [&](std::int64_t b, std::int64_t e) {
+        // Mask rows padded by two on each side: the wavenumber axis is
+        // circular, so the smoothing wraps through its ends.
+        std::vector<float> mp(5 * static_cast<std::size_t>(n + 4));
+        std::vector<float> S(static_cast<std::size_t>(n));
+        std::vector<float> tmp(static_cast<std::size_t>(n));
+        for (std::int64_t ff = b; ff < e; ++ff) {
+            const std::int32_t f = static_cast<std::int32_t>(ff);
+            float* col = Col(f);
+            if (f < F1 - 2 || f > F2 + 2) {
+                std::fill(col, col + 2 * static_cast<std::size_t>(n), 0.0f);
+                continue;
+            }
+            for (int r = 0; r < 5; ++r) {
+                float* p = &mp[static_cast<std::size_t>(r) * (n + 4)];
+                maskRow(f + r - 2, tmp.data());
+                for (std::int32_t i = 0; i < n + 4; ++i) p[i] = tmp[static_cast<std::size_t>(((i - 2) % n + n) % n)];
+            }
+            std::fill(S.begin(), S.end(), 0.0f);
+            for (int r = 0; r < 5; ++r) {
+                const float* p = &mp[static_cast<std::size_t>(r) * (n + 4)];
+                for (int t = 0; t < 5; ++t) {
+                    const float w = FAM[r][t];
+                    const float* pt = p + t;
+                    for (std::int32_t j = 0; j < n; ++j) S[j] = S[j] + w * pt[j];
+                }
+            }
+            for (std::int32_t j = 0; j < n; ++j) {
+                col[2 * j] = col[2 * j] * S[j];
+                col[2 * j + 1] = col[2 * j + 1] * S[j];
+            }
+            fft::CFFT(col, n, hM, tabH);
+        }
+    });
+    Nsz = hN;
+    FtM = hM;
+    SetdW();
+    Flg = true;
+    Fmin = F1;
+    Fmax = F2;
+    Fextr = true;
+}
+
+void TKVDFT2D::ExtractData(PTrcSet P) {
+    if (!Fdata || !Fextr || Kbfsz <= 0) return;
+    if (!P || !P->TrcpA || P->Nch != xN || P->Tsz != tN) return;
+    for (std::int32_t k = 0; k < xN; ++k)
+        if (!P->TrcpA[k]) return;
+    const long double X0 = Sgd0 < Sgd1 ? Sgd0 : Sgd1;
+    const long double dx = std::fabs(static_cast<long double>(Sgd1) - Sgd0) / (xN - 1);
+    const fft::Tables& tabV = fft::TablesFor(vN / 2);
+    ParallelRanges(xN, 2, [&](std::int64_t b, std::int64_t e) {
+        std::vector<float> buf(static_cast<std::size_t>(vN) + 2);
+        for (std::int64_t rr = b; rr < e; ++rr) {
+            const std::int32_t r = static_cast<std::int32_t>(rr);
+            std::fill(buf.begin(), buf.end(), 0.0f);
+            for (std::int32_t f = 0; f < flm; ++f) {
+                buf[2 * f] = Re(r, f);
+                buf[2 * f + 1] = Im(r, f);
+            }
+            fft::RIFFT(buf.data(), vN, vM, tabV);
+            if (r > 0) {
+                // Undo the offset weighting of the transform.
+                const long double w = X0 / (r * dx + X0);
+                for (std::int32_t k = 0; k < tN; ++k) buf[k] = static_cast<float>(buf[k] * w);
+            }
+            std::int32_t* out = P->TrcpA[TraceOfPos(r) - 1];
+            for (std::int32_t k = 0; k < tN; ++k) out[k] = I32ToutValue(buf[k]);
+        }
+    });
+}
+
+}  // namespace kvd
