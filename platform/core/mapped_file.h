@@ -1,0 +1,48 @@
+#pragma once
+// Memory mappings: a read-only view of a whole file, or zero-filled
+// read-write memory of a given size (POSIX mmap).
+//
+// A mapping counts as made only when a view exists: an empty file cannot be
+// mapped (as with the system's file mappings) and Open fails for it. The
+// view stays valid until Close or destruction; a file shortened by someone
+// else meanwhile makes reads past its new end fault, as with any mapping.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kvd {
+
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile() { Close(); }
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // Maps all of the existing file `path` read-only (closing what was held
+    // first). False, with nothing held, when the file cannot be opened, is
+    // empty or not a regular file, or cannot be mapped; Error() then tells
+    // the errno.
+    bool Open(const std::string& path);
+
+    // Maps `size` bytes (> 0) of zero-filled private memory, read-write.
+    bool MapMemory(std::size_t size);
+
+    void Close();
+
+    bool IsOpen() const { return data_ != nullptr; }
+    const std::uint8_t* Data() const { return data_; }
+    std::uint8_t* MutableData() { return writable_ ? data_ : nullptr; }  // memory maps only
+    std::size_t Size() const { return size_; }
+    int Error() const { return error_; }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool writable_ = false;
+    int error_ = 0;
+};
+
+}  // namespace kvd

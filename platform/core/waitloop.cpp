@@ -1,0 +1,36 @@
+#include "platform/core/waitloop.h"
+
+#include <atomic>
+#include <utility>
+
+#include "platform/core/post.h"
+
+namespace kvd {
+
+namespace {
+std::function<void()> g_hook;
+std::atomic<bool> g_quitting{false};
+}  // namespace
+
+void SetProcessMessagesHook(std::function<void()> hook) { g_hook = std::move(hook); }
+
+void ProcessMessages() {
+    if (g_hook)
+        g_hook();
+    else
+        DeliverPostedMessages();
+}
+
+void SetApplicationQuitting(bool quitting) { g_quitting = quitting; }
+
+bool ApplicationQuitting() { return g_quitting; }
+
+bool WaitWhile(const std::function<bool()>& condition) {
+    while (condition()) {
+        if (g_quitting) return false;
+        ProcessMessages();
+    }
+    return true;
+}
+
+}  // namespace kvd

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/dialogs.h"
+#include "platform/core/filedialog.h"
+#include "platform/core/filesys.h"
+#include "platform/core/mapped_file.h"
+#include "platform/core/post.h"
+#include "platform/core/ticks.h"
+#include "platform/core/timer.h"
+#include "platform/core/waitloop.h"
+#include "platform/draw/Printer.h"
+#include "tests/support/paths.h"
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// ---- tick counter
+
+TEST(Ticks, FakeMovesOnlyWhenTold) {
+    kvd::FakeTicks ticks(0xFFFFFF00u);
+    const std::uint32_t t0 = kvd::GetTickCount();
+    EXPECT_EQ(t0, 0xFFFFFF00u);
+    ticks.Advance(0x200);  // wraps
+    EXPECT_EQ(kvd::GetTickCount() - t0, 0x200u);
+    kvd::WaitTicks(1000);  // returns at once under the fake
+    EXPECT_EQ(kvd::GetTickCount() - t0, 0x200u + 1000u);
+    EXPECT_EQ(ticks.waited(), 1000u);
+}
+
+TEST(Ticks, RealCounterWaits) {
+    const std::uint32_t t0 = kvd::GetTickCount();
+    kvd::WaitTicks(20);
+    EXPECT_GE(kvd::GetTickCount() - t0, 20u);
+}
+
+// ---- timers
+
+TEST(Timers, FireEveryIntervalWhileEnabled) {
+    kvd::ManualTimers clock;
+    int n = 0;
+    kvd::Timer t(250, [&] { ++n; });
+    EXPECT_EQ(clock.Advance(1000), 0);  // disabled
+    t.SetEnabled(true);
+    EXPECT_EQ(n, 0);  // never inside the call that enables it
+    clock.Advance(249);
+    EXPECT_EQ(n, 0);
+    clock.Advance(1);
+    EXPECT_EQ(n, 1);
+    clock.Advance(1000);
+    EXPECT_EQ(n, 5);
+    t.SetEnabled(false);
+    clock.Advance(1000);
+    EXPECT_EQ(n, 5);
+}
+
+TEST(Timers, OneShotByDisablingInTheHandler) {
+    kvd::ManualTimers clock;
+    bool wait = true;
+    kvd::Timer t(300);
+    t.onTimer = [&] {
+        wait = false;
+        t.SetEnabled(false);
+    };
+    t.SetEnabled(true);
+    EXPECT_EQ(clock.Advance(10000), 1);
+    EXPECT_FALSE(wait);
+    EXPECT_FALSE(t.Enabled());
+}
+
+TEST(Timers, EnablingAgainDoesNotRestartButIntervalChangeDoes) {
+    kvd::ManualTimers clock;
+    int n = 0;
+    kvd::Timer t(300, [&] { ++n; });
+    t.SetEnabled(true);
+    clock.Advance(200);
+    t.SetEnabled(true);  // still running from before: ends 100 ms later
+    clock.Advance(100);
+    EXPECT_EQ(n, 1);
+    clock.Advance(200);
+    t.SetInterval(500);  // restarts the period
+    clock.Advance(499);
+    EXPECT_EQ(n, 1);
+    clock.Advance(1);
+    EXPECT_EQ(n, 2);
+    t.SetInterval(0);  // an interval of 0 never fires
+    clock.Advance(5000);
+    EXPECT_EQ(n, 2);
+}
+
+TEST(Timers, FireInTimeOrderAndSurviveDestructionInAHandler) {
+    kvd::ManualTimers clock;
+    std::vector<std::string> log;
+    auto b = std::make_unique<kvd::Timer>(150, [&] { log.push_back("b"); });
+    kvd::Timer a(100, [&] {
+        log.push_back("a");
+        b.reset();  // a handler may destroy another timer
+    });
+    b->SetEnabled(true);
+    a.SetEnabled(true);
+    clock.Advance(50);
+    clock.Advance(250);  // a@100 destroys b before its 150
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "a", "a"}));
+}
+
+TEST(Timers, BackendGoingAwayLeavesTimersSafe) {
+    auto t = std::make_unique<kvd::Timer>(10);
+    {
+        kvd::ManualTimers clock;
+        t->SetEnabled(true);
+        EXPECT_TRUE(clock.Running(t.get()));
+    }
+    t.reset();  // no call into the backend that is gone
+    SUCCEED();
+}
+
+// ---- wait loop
+
+class Pinger : public kvd::MessageTarget {
+public:
+    void HandleMessage(std::uint32_t, std::intptr_t, std::intptr_t) override { ++got; }
+    int got = 0;
+};
+
+TEST(WaitLoop, ProcessesMessagesUntilConditionOrQuit) {
+    Pinger p;
+    kvd::PostMessage(&p, kvd::WM_USER, 0, 0);
+    kvd::ProcessMessages();  // default: posted messages are delivered
+    EXPECT_EQ(p.got, 1);
+
+    kvd::ManualTimers clock;
+    bool waiting = true;
+    kvd::Timer t(300, [&] { waiting = false; });
+    t.SetEnabled(true);
+    int rounds = 0;
+    kvd::SetProcessMessagesHook([&] {
+        ++rounds;
+        clock.Advance(25);
+    });
+    EXPECT_TRUE(kvd::WaitWhile([&] { return waiting; }));
+    EXPECT_EQ(rounds, 12);
+
+    rounds = 0;
+    kvd::SetProcessMessagesHook([&] {
+        if (++rounds == 3) kvd::SetApplicationQuitting(true);
+    });
+    EXPECT_FALSE(kvd::WaitWhile([] { return true; }));
+    EXPECT_EQ(rounds, 3);
+    kvd::SetApplicationQuitting(false);
+    kvd::SetProcessMessagesHook({});
+}
+
+// ---- file filters
+
+struct MatchCase {
+    const char* name;
+    const char* file;
+    const char* pattern;
+    bool match;
+};
+
+class PatternMatch : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(PatternMatch, AsTheSystemsDialogs) {
+    EXPECT_EQ(kvd::MatchesPattern(GetParam().file, GetParam().pattern), GetParam().match);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PatternMatch,
+    ::testing::Values(MatchCase{"ext_exact", "SHOT1.SG2", "*.SG2", true},
+                      MatchCase{"ext_any_case", "shot1.sg2", "*.SG2", true},
+                      MatchCase{"ext_other", "shot1.DAT", "*.SG2", false},
+                      MatchCase{"ext_longer", "shot1.SG22", "*.SG2", false},
+                      MatchCase{"two_dots", "wghs-1.old.dat", "*.DAT", true},
+                      MatchCase{"star_dot_star_no_dot", "README", "*.*", true},
+                      MatchCase{"star_dot_star_dot", "a.b", "*.*", true},
+                      MatchCase{"star_alone", "noext", "*", true},
+                      MatchCase{"no_dot_vs_ext", "DAT", "*.DAT", false},
+                      MatchCase{"question_mark", "RD3", "RD?", true},
+                      MatchCase{"question_needs_one", "RD", "RD?", false},
+                      MatchCase{"leading_star_backtrack", "a.x.b.x", "*.x", true},
+                      MatchCase{"chinese_name", "频散.ZVF", "*.zvf", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileFilter, ParsesPairsAndPatternLists) {
+    const auto f = kvd::ParseFileFilter(
+        "Data files(*.DAT;*.SG2)|*.DAT;*.SG2;|All files(*.*)|*.*;|dangling");
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].name, "Data files(*.DAT;*.SG2)");
+    EXPECT_EQ(f[0].patterns, (std::vector<std::string>{"*.DAT", "*.SG2"}));
+    EXPECT_EQ(f[1].patterns, (std::vector<std::string>{"*.*"}));
+    EXPECT_TRUE(kvd::MatchesFilter("/data/x/wghs-1.dat", f[0].patterns));
+    EXPECT_FALSE(kvd::MatchesFilter("/data/x.dat/readme", f[0].patterns));
+    EXPECT_TRUE(kvd::ParseFileFilter("").empty());
+}
+
+// ---- file dialogs
+
+class FileDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { start_ = kvd::GetCurrentDir(); }
+    void TearDown() override { kvd::SetCurrentDir(start_); }
+    kvdtest::TempDir dir_;
+    std::string start_;
+};
+
+TEST_F(FileDialogs, AcceptMakesTheFoldersCurrentCancelDoesNot) {
+    kvd::ScriptedFileDialogs script;
+    std::filesystem::create_directory(dir_.path() / "sub");
+    kvd::FileDialog d(kvd::FileDialogKind::Open);
+    d.title = " Load  X-T data file ";
+    d.filter = "SEG-2 files(*.SG2)|*.SG2|All files(*.*)|*.*";
+    script.Cancel();
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(kvd::GetCurrentDir(), start_);
+    EXPECT_TRUE(d.fileName.empty());
+
+    const std::string chosen = dir_.file("sub/a.SG2");
+    script.Accept(chosen, 2);
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(d.fileName, chosen);
+    EXPECT_EQ(d.filterIndex, 2);
+    EXPECT_EQ(std::filesystem::path(kvd::GetCurrentDir()), std::filesystem::canonical(dir_.path() / "sub"));
+    ASSERT_EQ(script.requests().size(), 2u);
+    EXPECT_EQ(script.requests()[1].filters.size(), 2u);
+    EXPECT_EQ(script.requests()[1].title, " Load  X-T data file ");
+
+    // The next showing proposes the last file; an empty script cancels.
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(script.requests().back().fileName, chosen);
+}
+
+TEST_F(FileDialogs, RelativeAnswerIsMadeAbsoluteBeforeMoving) {
+    kvd::ScriptedFileDialogs script;
+    std::filesystem::create_directory(dir_.path() / "rel");
+    ASSERT_TRUE(kvd::SetCurrentDir(dir_.path().string()));
+    kvd::FileDialog d(kvd::FileDialogKind::Save);
+    script.Accept("rel/out.ZVF");
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(std::filesystem::path(d.fileName), std::filesystem::path(kvd::GetCurrentDir()) / "out.ZVF");
+}
+
+TEST_F(FileDialogs, DefaultExtensionOnlyForNamesWithout) {
+    kvd::ScriptedFileDialogs script;
+    kvd::FileDialog d(kvd::FileDialogKind::Save);
+    d.defaultExt = "BMP";
+    script.Accept(dir_.file("plot"));
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(d.fileName, dir_.file("plot.BMP"));
+    script.Accept(dir_.file("plot.png"));
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(d.fileName, dir_.file("plot.png"));
+}
+
+TEST_F(FileDialogs, OverwriteAskedOnlyWhereWantedNoShowsTheDialogAgain) {
+    kvd::ScriptedFileDialogs script;
+    kvd::MessageRecorder rec;
+    const std::string existing = dir_.file("pic.BMP");
+    WriteFile(existing, "x");
+    kvd::FileDialog plain(kvd::FileDialogKind::Save);
+    script.Accept(existing);
+    ASSERT_TRUE(plain.Execute());
+    EXPECT_EQ(rec.count(), 0u);
+
+    kvd::FileDialog asks(kvd::FileDialogKind::Save);
+    asks.overwritePrompt = true;
+    rec.Script(kvd::MsgAnswer::No);
+    script.Accept(existing);
+    script.Accept(dir_.file("new.BMP"));
+    ASSERT_TRUE(asks.Execute());
+    EXPECT_EQ(asks.fileName, dir_.file("new.BMP"));
+    ASSERT_EQ(rec.count(), 1u);
+    EXPECT_EQ(rec.entries()[0].kind, kvd::MsgKind::YesNo);
+    EXPECT_EQ(rec.entries()[0].text, kvd::OverwriteQuestion(existing));
+    EXPECT_EQ(script.requests().back().fileName, existing);  // shown again with the same name
+
+    rec.Script(kvd::MsgAnswer::Yes);
+    script.Accept(existing);
+    ASSERT_TRUE(asks.Execute());
+    EXPECT_EQ(asks.fileName, existing);
+}
+
+TEST_F(FileDialogs, NothingInstalledCancels) {
+    kvd::FileDialog d;
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(kvd::GetCurrentDir(), start_);
+}
+
+// ---- file mapping
+
+TEST(Mapping, ViewsTheWholeFileReadOnly) {
+    kvdtest::TempDir dir;
+    const std::string path = dir.file("trace.dat");
+    std::string bytes(70000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    WriteFile(path, bytes);
+    kvd::MappedFile m;
+    ASSERT_TRUE(m.Open(path));
+    ASSERT_EQ(m.Size(), bytes.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Data()), m.Size()), bytes);
+    EXPECT_EQ(m.MutableData(), nullptr);
+    kvd::MappedFile moved = std::move(m);
+    EXPECT_FALSE(m.IsOpen());
+    EXPECT_EQ(moved.Data()[69999], static_cast<std::uint8_t>(69999 * 7));
+    moved.Close();
+    EXPECT_FALSE(moved.IsOpen());
+    EXPECT_EQ(moved.Size(), 0u);
+}
+
+TEST(Mapping, FailuresHoldNothing) {
+    kvdtest::TempDir dir;
+    kvd::MappedFile m;
+    ASSERT_TRUE(m.MapMemory(16));
+    EXPECT_FALSE(m.Open(dir.file("missing")));
+    EXPECT_FALSE(m.IsOpen());
+    EXPECT_NE(m.Error(), 0);
+    WriteFile(dir.file("empty"), "");
+    EXPECT_FALSE(m.Open(dir.file("empty")));
+    EXPECT_FALSE(m.Open(dir.path().string()));  // a folder
+    EXPECT_FALSE(m.IsOpen());
+    EXPECT_FALSE(m.MapMemory(0));
+}
+
+TEST(Mapping, MemoryStartsZeroedAndIsWritable) {
+    kvd::MappedFile m;
+    ASSERT_TRUE(m.MapMemory(100000));
+    for (std::size_t i = 0; i < m.Size(); ++i) ASSERT_EQ(m.Data()[i], 0);
+    m.MutableData()[99999] = 5;
+    EXPECT_EQ(m.Data()[99999], 5);
+}
+
+// ---- printing
+
+TEST(Printing, FakeRecordsDocuments) {
+    EXPECT_EQ(kvd::CurrentPrinter(), nullptr);
+    kvd::FakePrinter printer;
+    ASSERT_EQ(kvd::CurrentPrinter(), &printer);
+    EXPECT_TRUE(kvd::CurrentPrinter()->SetupDialog());
+    ASSERT_TRUE(printer.BeginDoc("plot"));
+    EXPECT_FALSE(printer.BeginDoc("second"));  // one at a time
+    ASSERT_TRUE(printer.PrintBitmap(0, 0, kvd::Bitmap(3, 2, 0xFF0000)));
+    ASSERT_TRUE(printer.EndDoc());
+    ASSERT_EQ(printer.documents.size(), 1u);
+    EXPECT_TRUE(printer.documents[0].ended);
+    EXPECT_EQ(printer.documents[0].pages[0].bmp, kvd::Bitmap(3, 2, 0xFF0000));
+    EXPECT_EQ(kvd::ScreenPixelsPerInch(), 96);
+}
+
+}  // namespace
