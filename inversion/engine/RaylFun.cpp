@@ -1,0 +1,369 @@
+// Knopoff's secular function for Rayleigh waves in a layered half-space.
+//
+// The vector of five subdeterminants starts at the half-space and is carried
+// up one layer at a time: Y' = 1/4 (K Y + sum over the sign pairs of
+// w(sa, sb) T(sa, sb) Y). Each of the five partial products is a matrix-
+// vector product accumulated in extended precision and stored as a double;
+// the layer terms and matrices are doubles.
+//
+// Below the half-space's S velocity the vector is real, and in every layer
+// the sign pairs come in complex-conjugate couples (the imaginary vertical
+// term flips sign with its sign factor), so the real path forms one member
+// of each couple and takes twice its real part. Above that velocity the whole
+// complex formula runs.
+#include <algorithm>
+#include <cmath>
+
+#include "inversion/engine/ZVSInv.h"
+
+namespace kvd {
+namespace {
+
+struct Cx {
+    double r, i;
+};
+inline Cx operator+(Cx a, Cx b) { return {a.r + b.r, a.i + b.i}; }
+inline Cx operator-(Cx a, Cx b) { return {a.r - b.r, a.i - b.i}; }
+inline Cx operator-(Cx a) { return {-a.r, -a.i}; }
+inline Cx operator*(Cx a, Cx b) { return {a.r * b.r - a.i * b.i, a.r * b.i + a.i * b.r}; }
+inline Cx operator*(double s, Cx a) { return {s * a.r, s * a.i}; }
+inline Cx Inv(Cx z) {
+    // Vertical terms and their products are either real or imaginary.
+    if (z.i == 0) return {1.0 / z.r, 0.0};
+    if (z.r == 0) return {0.0, -1.0 / z.i};
+    double d = z.r * z.r + z.i * z.i;
+    return {z.r / d, -z.i / d};
+}
+inline double One(double) { return 1.0; }
+inline Cx One(Cx) { return {1.0, 0.0}; }
+inline double Sg(int s, double x) { return s > 0 ? x : -x; }
+inline Cx Sg(int s, Cx x) { return s > 0 ? x : -x; }
+
+// The six terms of one side (ra or rb) of a layer.
+template <class N>
+struct Side {
+    N a, b, c, d, e, f;  // (g-1)/r, g r, r/rho, 1/(rho r), g^2 rho r, (g-1)^2 rho / r
+};
+
+// The combinations A..F of one sign pair and the matrix T(sa, sb), row-major.
+template <class N>
+void BuildT(const Side<N>& s1, const Side<N>& s2, int sa, int sb, N* T) {
+    const N A = Sg(sb, s2.b) - Sg(sa, s1.a);
+    const N B = Sg(sa, s1.b) - Sg(sb, s2.a);
+    const N C = Sg(sb, s2.d) - Sg(sa, s1.c);
+    const N D = Sg(sa, s1.d) - Sg(sb, s2.c);
+    const N E = Sg(sa, s1.e) - Sg(sb, s2.f);
+    const N F = Sg(sb, s2.e) - Sg(sa, s1.f);
+    const N one = One(A);
+    const N AB = A * B;
+    T[0] = one - AB;        T[1] = C;      T[2] = -(B * D + A * C); T[3] = -D;  T[4] = -(C * D);
+    T[5] = F;               T[6] = one;    T[7] = -(2.0 * A);       T[8] = -(A * A + F * D); T[9] = -D;
+    T[10] = -(E * A);       T[11] = -B;    T[12] = one - E * D + AB; T[13] = A; T[14] = B * D;
+    T[15] = -E;             T[16] = -(B * B + E * C); T[17] = 2.0 * B; T[18] = one; T[19] = C;
+    T[20] = -(E * F);       T[21] = -E;    T[22] = E * A + F * B;   T[23] = F;  T[24] = one - AB;
+}
+
+// out = M y, each component accumulated in extended precision.
+inline void MulRMY(const double* M, const double* y, double* out) {
+    for (int r = 0; r < 5; ++r) {
+        const double* m = M + 5 * r;
+        long double s = static_cast<long double>(m[0]) * y[0];
+        s += static_cast<long double>(m[1]) * y[1];
+        s += static_cast<long double>(m[2]) * y[2];
+        s += static_cast<long double>(m[3]) * y[3];
+        s += static_cast<long double>(m[4]) * y[4];
+        out[r] = static_cast<double>(s);
+    }
+}
+
+// Real and imaginary parts of a complex matrix times a real vector.
+inline void MulCMYr(const Cx* M, const double* y, double* re, double* im) {
+    for (int r = 0; r < 5; ++r) {
+        const Cx* m = M + 5 * r;
+        long double s = static_cast<long double>(m[0].r) * y[0];
+        long double t = static_cast<long double>(m[0].i) * y[0];
+        for (int c = 1; c < 5; ++c) {
+            s += static_cast<long double>(m[c].r) * y[c];
+            t += static_cast<long double>(m[c].i) * y[c];
+        }
+        re[r] = static_cast<double>(s);
+        im[r] = static_cast<double>(t);
+    }
+}
+
+// The constant matrix K (rows 2 and 4 and columns 2 and 4 are zero) times y.
+struct KMat {
+    double k11, k13, k15, k31, k33, k35, k51, k53, k55;
+    void Mul(const double* y, double* out) const {
+        long double s;
+        s = static_cast<long double>(k11) * y[0];
+        s += static_cast<long double>(k13) * y[2];
+        s += static_cast<long double>(k15) * y[4];
+        out[0] = static_cast<double>(s);
+        out[1] = 0;
+        s = static_cast<long double>(k31) * y[0];
+        s += static_cast<long double>(k33) * y[2];
+        s += static_cast<long double>(k35) * y[4];
+        out[2] = static_cast<double>(s);
+        out[3] = 0;
+        s = static_cast<long double>(k51) * y[0];
+        s += static_cast<long double>(k53) * y[2];
+        s += static_cast<long double>(k55) * y[4];
+        out[4] = static_cast<double>(s);
+    }
+};
+
+// Vertical term sqrt(1 - c^2/v^2): real (im = false) or i times a real.
+struct Vert {
+    double v;  // |r|
+    bool im;   // r = i v
+};
+inline Vert VertTerm(double csq, double vsq) {
+    long double t = 1.0L - static_cast<long double>(csq) / vsq;
+    if (t >= 0) return {static_cast<double>(std::sqrt(t)), false};
+    return {static_cast<double>(std::sqrt(-t)), true};
+}
+inline Cx AsCx(Vert r) { return r.im ? Cx{0.0, r.v} : Cx{r.v, 0.0}; }
+
+// The terms of one side in real form (r real).
+inline Side<double> SideReal(double r, double gma, double rho) {
+    const double g1 = gma - 1.0;
+    return {g1 / r, gma * r, r / rho, 1.0 / (rho * r), gma * gma * rho * r, g1 * g1 * rho / r};
+}
+// The same terms in complex form; for r = i v the 1/r terms get -i, the r terms +i.
+inline Side<Cx> SideCx(Vert r, double gma, double rho) {
+    Side<double> s = SideReal(r.v, gma, rho);
+    if (!r.im)
+        return {{s.a, 0}, {s.b, 0}, {s.c, 0}, {s.d, 0}, {s.e, 0}, {s.f, 0}};
+    return {{0, -s.a}, {0, s.b}, {0, s.c}, {0, -s.d}, {0, s.e}, {0, -s.f}};
+}
+
+// exp(-s r kt) for s = +1 ([0]) and s = -1 ([1]); with `scaled` every
+// weight is multiplied by exp(-Re(r) kt), which `fac` returns.
+inline void SideWeights(Vert r, double kt, bool scaled, Cx* w, double& fac) {
+    const double x = r.v * kt;
+    if (r.im) {
+        const double cs = std::cos(x), sn = std::sin(x);
+        w[0] = {cs, -sn};
+        w[1] = {cs, sn};
+        fac = 1.0;
+    } else if (scaled) {
+        w[0] = {std::exp(-2.0 * x), 0.0};
+        w[1] = {1.0, 0.0};
+        fac = std::exp(-x);
+    } else {
+        const double e = std::exp(x);
+        w[0] = {static_cast<double>(1.0L / e), 0.0};
+        w[1] = {e, 0.0};
+        fac = 1.0;
+    }
+}
+
+}  // namespace
+
+long double TFRaylCal::RaylFun(float c) {
+    // A trial velocity on a layer's P or S velocity makes a vertical term 0.
+    for (int guard = 0; guard <= 2 * kLyrMax + 1; ++guard) {
+        bool hit = false;
+        for (int k = 1; k <= Nlm; ++k)
+            if (c == Alpha[k] || c == Beta[k]) hit = true;
+        if (!hit) break;
+        c = std::nextafter(c, HUGE_VALF);
+    }
+    long double im = 0;
+    long double r = Secular(c, false, im);
+    if (!(std::isfinite(r) && std::isfinite(im))) r = Secular(c, true, im);
+    ImgFrl = static_cast<float>(im);
+    return r;
+}
+
+long double TFRaylCal::Secular(float cf, bool scaled, long double& imOut) const {
+    const int N = Nlm;
+    if (N < 1) {
+        imOut = 0;
+        return 0;
+    }
+    const double c = cf;
+    const double csq = c * c;
+    const long double kk = static_cast<double>(static_cast<long double>(Omega) / c);
+
+    // Start vector of the half-space.
+    double yr[5], yi[5] = {0, 0, 0, 0, 0};
+    bool realY;
+    {
+        const double an = static_cast<double>(Alpha[N]) * Alpha[N];
+        const double bn = static_cast<double>(Beta[N]) * Beta[N];
+        const double rho = Rho[N];
+        const double gma = static_cast<double>(2.0L * bn / csq);
+        const Vert ra = VertTerm(csq, an), rb = VertTerm(csq, bn);
+        realY = !ra.im && !rb.im && !ForceComplex;
+        if (!ra.im && !rb.im) {
+            const long double rab = static_cast<long double>(ra.v) * rb.v;
+            const long double g1 = gma - 1.0L;
+            yr[0] = static_cast<double>((1.0L - 1.0L / rab) / (static_cast<long double>(rho) * rho));
+            yr[1] = static_cast<double>(1.0L / (rho * static_cast<long double>(ra.v)));
+            yr[2] = static_cast<double>(gma / static_cast<long double>(rho) - g1 / (rho * rab));
+            yr[3] = static_cast<double>(-1.0L / (rho * static_cast<long double>(rb.v)));
+            yr[4] = static_cast<double>(static_cast<long double>(gma) * gma - g1 * g1 / rab);
+        } else {
+            const Cx cra = AsCx(ra), crb = AsCx(rb);
+            const Cx irab = Inv(cra * crb);
+            const double g1 = gma - 1.0;
+            const Cx y1 = (1.0 / (rho * rho)) * (Cx{1.0, 0.0} - irab);
+            const Cx y2 = Inv(rho * cra);
+            const Cx y3 = Cx{gma / rho, 0.0} - (g1 / rho) * irab;
+            const Cx y4 = -Inv(rho * crb);
+            const Cx y5 = Cx{gma * gma, 0.0} - (g1 * g1) * irab;
+            const Cx ys[5] = {y1, y2, y3, y4, y5};
+            for (int i = 0; i < 5; ++i) {
+                yr[i] = ys[i].r;
+                yi[i] = ys[i].i;
+            }
+        }
+    }
+
+    auto rescale = [&] {
+        double mx = 0;
+        for (int i = 0; i < 5; ++i) mx = std::max({mx, std::fabs(yr[i]), std::fabs(yi[i])});
+        if (mx > 0 && std::isfinite(mx))
+            for (int i = 0; i < 5; ++i) {
+                yr[i] /= mx;
+                yi[i] /= mx;
+            }
+    };
+    if (scaled) rescale();
+
+    for (int m = N - 1; m >= 1; --m) {
+        const double asq = static_cast<double>(Alpha[m]) * Alpha[m];
+        const double bsq = static_cast<double>(Beta[m]) * Beta[m];
+        const double rho = Rho[m];
+        const double gma = static_cast<double>(2.0L * bsq / csq);
+        const double kt = static_cast<double>(kk * Thknes[m]);
+        const Vert ra = VertTerm(csq, asq), rb = VertTerm(csq, bsq);
+
+        // Constant part.
+        const double g = gma * (gma - 1.0), h = (gma - 1.0) / rho, mm = gma / rho,
+                     mn = 1.0 / (rho * rho), pp = 2.0 * gma - 1.0,
+                     s = rho * gma * (gma - 1.0) * (gma - 1.0), t = rho * gma * gma * (gma - 1.0);
+        const KMat K{-8.0 * g,          8.0 * (h + mm), -8.0 * mn,
+                     -4.0 * (s + t),    4.0 * pp * pp,  -4.0 * (h + mm),
+                     -8.0 * g * g / mn, 8.0 * (s + t),  -8.0 * g};
+
+        Cx wa[2], wb[2];
+        double fa, fb;
+        SideWeights(ra, kt, scaled, wa, fa);
+        SideWeights(rb, kt, scaled, wb, fb);
+        const double kfac = fa * fb;
+
+        double kr[5], ki[5];
+        K.Mul(yr, kr);
+        if (!realY) K.Mul(yi, ki);
+        if (scaled)
+            for (int i = 0; i < 5; ++i) {
+                kr[i] = static_cast<double>(static_cast<long double>(kfac) * kr[i]);
+                if (!realY) ki[i] = static_cast<double>(static_cast<long double>(kfac) * ki[i]);
+            }
+
+        double rel[5], iel[5] = {0, 0, 0, 0, 0};
+        if (realY && !ra.im && !rb.im) {
+            // Everything real: four real partial products.
+            const Side<double> s1 = SideReal(ra.v, gma, rho), s2 = SideReal(rb.v, gma, rho);
+            double w[4];
+            if (scaled) {
+                w[0] = wa[0].r * wb[0].r;
+                w[1] = wa[0].r;
+                w[2] = wb[0].r;
+                w[3] = 1.0;
+            } else {
+                const long double p = wa[1].r, q = wb[1].r;
+                w[0] = static_cast<double>(1.0L / static_cast<double>(p * q));
+                w[1] = static_cast<double>(q / p);
+                w[2] = static_cast<double>(p / q);
+                w[3] = static_cast<double>(p * q);
+            }
+            static const int kSa[4] = {1, 1, -1, -1}, kSb[4] = {1, -1, 1, -1};
+            double part[4][5];
+            for (int p = 0; p < 4; ++p) {
+                double T[25], ty[5];
+                BuildT(s1, s2, kSa[p], kSb[p], T);
+                MulRMY(T, yr, ty);
+                for (int i = 0; i < 5; ++i)
+                    part[p][i] = static_cast<double>(static_cast<long double>(w[p]) * ty[i]);
+            }
+            for (int i = 0; i < 5; ++i) {
+                long double sum = kr[i];
+                sum += part[0][i];
+                sum += part[1][i];
+                sum += part[2][i];
+                sum += part[3][i];
+                rel[i] = static_cast<double>(sum);
+            }
+        } else if (realY) {
+            // One member of each conjugate couple: the imaginary side's sign
+            // is fixed at +1 (both vary together when both are imaginary).
+            const Side<Cx> s1 = SideCx(ra, gma, rho), s2 = SideCx(rb, gma, rho);
+            int sa[2], sb[2];
+            if (!ra.im) {  // ra real, rb imaginary: (+,+) and (-,+)
+                sa[0] = 1; sb[0] = 1; sa[1] = -1; sb[1] = 1;
+            } else {  // ra imaginary: (+,+) and (+,-)
+                sa[0] = 1; sb[0] = 1; sa[1] = 1; sb[1] = -1;
+            }
+            double part[2][5];
+            for (int p = 0; p < 2; ++p) {
+                Cx T[25];
+                double tr[5], ti[5];
+                BuildT(s1, s2, sa[p], sb[p], T);
+                MulCMYr(T, yr, tr, ti);
+                const Cx w = wa[sa[p] > 0 ? 0 : 1] * wb[sb[p] > 0 ? 0 : 1];
+                for (int i = 0; i < 5; ++i)
+                    part[p][i] = static_cast<double>(static_cast<long double>(w.r) * tr[i] -
+                                                     static_cast<long double>(w.i) * ti[i]);
+            }
+            for (int i = 0; i < 5; ++i) {
+                long double sum = kr[i];
+                sum += 2.0L * part[0][i];
+                sum += 2.0L * part[1][i];
+                rel[i] = static_cast<double>(sum);
+            }
+        } else {
+            // The whole complex formula: four sign pairs, complex vector.
+            const Side<Cx> s1 = SideCx(ra, gma, rho), s2 = SideCx(rb, gma, rho);
+            static const int kSa[4] = {1, 1, -1, -1}, kSb[4] = {1, -1, 1, -1};
+            double pr[4][5], pi[4][5];
+            for (int p = 0; p < 4; ++p) {
+                Cx T[25];
+                double rmry[5], imry[5], rmiy[5], imiy[5];
+                BuildT(s1, s2, kSa[p], kSb[p], T);
+                MulCMYr(T, yr, rmry, imry);
+                MulCMYr(T, yi, rmiy, imiy);
+                const Cx w = wa[kSa[p] > 0 ? 0 : 1] * wb[kSb[p] > 0 ? 0 : 1];
+                for (int i = 0; i < 5; ++i) {
+                    const double rtem = static_cast<double>(static_cast<long double>(rmry[i]) - imiy[i]);
+                    const double item = static_cast<double>(static_cast<long double>(rmiy[i]) + imry[i]);
+                    pr[p][i] = static_cast<double>(static_cast<long double>(rtem) * w.r -
+                                                   static_cast<long double>(item) * w.i);
+                    pi[p][i] = static_cast<double>(static_cast<long double>(rtem) * w.i +
+                                                   static_cast<long double>(item) * w.r);
+                }
+            }
+            for (int i = 0; i < 5; ++i) {
+                long double sr = kr[i], si = ki[i];
+                for (int p = 0; p < 4; ++p) {
+                    sr += pr[p][i];
+                    si += pi[p][i];
+                }
+                rel[i] = static_cast<double>(sr);
+                iel[i] = static_cast<double>(si);
+            }
+        }
+        for (int i = 0; i < 5; ++i) {
+            yr[i] = rel[i] * 0.25;
+            yi[i] = iel[i] * 0.25;
+        }
+        if (scaled) rescale();
+    }
+    imOut = yi[4];
+    return yr[4];
+}
+
+}  // namespace kvd
