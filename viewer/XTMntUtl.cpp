@@ -1,6 +1,8 @@
 #include "viewer/XTMntUtl.h"
 
+#include "platform/core/image_control.h"
 #include "platform/core/numeric.h"
+#include "platform/draw/Canvas.h"
 
 namespace kvd {
 
@@ -62,7 +64,7 @@ void PlttoBmC(const PalRamp& col, BM24C256& b) {
 }
 
 void PlttoPix(const PalRamp& col, PixRamp& p) {
-    for (int i = 0; i < 256; ++i) p[i] = ColorToPix(col[i]);
+    for (int i = 0; i < 256; ++i) p[i] = ColorToPixel(col[i]);
 }
 
 void BuildPalettes(PltTabArr& tab) {
@@ -84,6 +86,107 @@ void InitPalettes() { BuildPalettes(PltTab); }
 void InitPal(PalRamp& palCol, BM24C256& palRGB) {
     for (int i = 0; i < 256; ++i) palCol[i] = IntpColor(PalKey, i);
     PlttoBmC(palCol, palRGB);
+}
+
+// ---- blinking cursor -------------------------------------------------------
+
+TMntCursor::TMntCursor() : Sbmp(15, 15), MTimer(kBlinkMs, [this] { Blink(); }) {}
+
+TMntCursor::~TMntCursor() { MTimer.SetEnabled(false); }
+
+void TMntCursor::SetGimg(ImageControl* Simg) { Gimg = Simg; }
+
+void TMntCursor::Put(int Xg, int Yg) {
+    if (!Gimg) return;
+    if (Fput) Clear();
+    Xc = Xg;
+    Yc = Yg;
+    const int side = 2 * Csz + 1;
+    // The square may hang over the picture's edges; the copy is clipped and
+    // keeps the correspondence, so Clear puts back exactly what was saved.
+    Canvas c(Sbmp);
+    c.CopyRect({0, 0, side, side}, Gimg->Picture(), {Xg - Csz, Yg - Csz, Xg + Csz + 1, Yg + Csz + 1});
+    MTimer.SetEnabled(true);
+    Fblnk = true;
+    Fput = true;
+    Blink();
+}
+
+void TMntCursor::Clear() {
+    if (!Fput) return;
+    if (Gimg) {
+        const int side = 2 * Csz + 1;
+        Canvas c(Gimg->Picture());
+        c.CopyRect({Xc - Csz, Yc - Csz, Xc + Csz + 1, Yc + Csz + 1}, Sbmp, {0, 0, side, side});
+        Gimg->Repaint();
+    }
+    MTimer.SetEnabled(false);
+    Fput = false;
+}
+
+void TMntCursor::Forget() {
+    MTimer.SetEnabled(false);
+    Fput = false;
+}
+
+void TMntCursor::Blink() {
+    if (!Fput || !Gimg) return;
+    Canvas c(Gimg->Picture());
+    c.pen.width = 1;
+    c.pen.mode = PenMode::Copy;
+    c.pen.color = Fblnk ? CCol : kBlack;
+    c.MoveTo(Xc - Csz, Yc);
+    c.LineTo(Xc + Csz + 1, Yc);
+    c.MoveTo(Xc, Yc - Csz);
+    c.LineTo(Xc, Yc + Csz + 1);
+    Gimg->Repaint();
+    Fblnk = !Fblnk;
+}
+
+// ---- title plate -------------------------------------------------------------
+
+namespace {
+constexpr Color kBtnHighlight = 0xFFFFFF;  // the system's button highlight
+constexpr Color kBtnShadow = 0x808080;     // the system's button shadow
+}  // namespace
+
+void DrawTitle(ImageControl& img, const TitlePlate& plate) {
+    Bitmap& pic = img.Picture();
+    pic.Fill(kEmptyFill);
+    const int W = pic.Width(), H = pic.Height();
+    const int left = plate.width + 32 <= W ? (W - plate.width) / 2 : 16;
+    const int top = plate.height + 32 <= H ? (H - plate.height) / 2 : 16;
+
+    Bitmap pb(plate.width, plate.height, kPlateFace);
+    Canvas pc(pb);
+    pc.pen.width = 1;
+    pc.pen.color = kBtnHighlight;
+    pc.MoveTo(0, plate.height - 1);
+    pc.LineTo(0, 0);
+    pc.LineTo(plate.width, 0);
+    pc.pen.color = kBtnShadow;
+    pc.MoveTo(plate.width - 1, 0);
+    pc.LineTo(plate.width - 1, plate.height);
+    pc.MoveTo(0, plate.height - 1);
+    pc.LineTo(plate.width, plate.height - 1);
+
+    pc.textTransparent = true;
+    pc.font.family = "Times New Roman";
+    pc.font.height = plate.fontHeight;
+    pc.font.bold = false;
+    const std::string title = plate.title;
+    const int x = (plate.width - pc.TextWidth(title)) / 2 + plate.xShift;
+    const int y = 20;
+    pc.font.color = kWhite;
+    pc.TextOut(x + 1, y + 1, title);
+    pc.font.color = kBlack;
+    pc.TextOut(x - 1, y - 1, title);
+    pc.font.color = kTitleFace;
+    pc.TextOut(x, y, title);
+
+    Canvas ic(pic);
+    ic.Draw(left, top, pb);
+    img.Repaint();
 }
 
 }  // namespace kvd

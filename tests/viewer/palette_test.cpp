@@ -124,11 +124,11 @@ TEST(PaletteForms, PixelFormMatchesByteForm) {
         EXPECT_EQ(p[i] & 0xFF, b[3 * i]);
         EXPECT_EQ((p[i] >> 8) & 0xFF, b[3 * i + 1]);
         EXPECT_EQ((p[i] >> 16) & 0xFF, b[3 * i + 2]);
-        EXPECT_EQ(kvd::PixToColor(p[i]), kvd::PltTab[0][i]);
+        EXPECT_EQ(kvd::PixelToColor(p[i]), kvd::PltTab[0][i]);
     }
     // $FF7F00 is a blue, $00FFFF a yellow.
-    EXPECT_EQ(kvd::ColorToPix(0xFF7F00) & 0xFFFFFFu, 0x007FFFu);
-    EXPECT_EQ(kvd::ColorToPix(0x00FFFF) & 0xFFFFFFu, 0xFFFF00u);
+    EXPECT_EQ(kvd::ColorToPixel(0xFF7F00) & 0xFFFFFFu, 0x007FFFu);
+    EXPECT_EQ(kvd::ColorToPixel(0x00FFFF) & 0xFFFFFFu, 0xFFFF00u);
 }
 
 TEST(PaletteForms, InitPalBuildsFirstRamp) {

@@ -1,0 +1,944 @@
+#include "viewer/XTMntDrv.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/busy.h"
+#include "platform/core/numeric.h"
+#include "platform/draw/Canvas.h"
+
+namespace kvd {
+
+int CntMode = 0;
+int CntTrc1 = 0;
+int CntTrc2 = 0;
+int CntSmp1 = 0;
+int CntSmp2 = 0;
+std::array<int, kCntTrcMax + 1> CntTop{};
+std::array<int, kCntTrcMax + 1> CntBtm{};
+std::array<bool, kCntTrcMax + 1> CntKey{};
+
+namespace {
+
+const std::string kScaleProbe = "00000.00";
+
+// Floor division for a positive divisor.
+long long FloorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && (a < 0)) --q;
+    return q;
+}
+
+// Bar position: a * w / n formed as a single float, rounded halves to even.
+int BarPos(long long a, long long w, long long n) {
+    const float f = static_cast<float>(static_cast<long double>(a) * w / n);
+    return RoundI32(f);
+}
+
+void FillBlack(Bitmap& b, const Rect& r) {
+    Canvas c(b);
+    c.brush.color = kBlack;
+    c.brush.style = BrushStyle::Solid;
+    c.FillRect(r);
+}
+
+}  // namespace
+
+// ---- construction --------------------------------------------------------------
+
+TXTMntDrv::TXTMntDrv(ImageControl* Simg) {
+    CntTrc1 = CntTrc2 = CntSmp1 = CntSmp2 = 0;
+    {
+        Canvas vc(Vbmp);
+        Hht = Pstsz + vc.TextHeight(kScaleProbe);
+        Vwd = Pstsz + vc.TextWidth(kScaleProbe);
+    }
+    colN = 0;
+    SetPalette(0);
+    FcBB = true;
+    CcN = CtN = 1;
+    Fcsr = false;
+    SetCsrMode(false);
+    Gimg = Simg;
+    Resize();
+    Mcsr.SetGimg(Gimg);
+}
+
+TXTMntDrv::~TXTMntDrv() {
+    // The installed handlers call back into this object.
+    if (Fcsr && Gimg) Gimg->SetHandlers(Smsv);
+    Mcsr.Forget();
+}
+
+void TXTMntDrv::SetCsrDsc(TextSink Trn, TextSink Tim, TextSink Smp) {
+    Ctrn = std::move(Trn);
+    Ctim = std::move(Tim);
+    Csmp = std::move(Smp);
+}
+
+// ---- data ----------------------------------------------------------------------
+
+void TXTMntDrv::SetData(PTrcSet PSrcTst) {
+    if (!PSrcTst) return;
+    Ptst = PSrcTst;
+    PMTrc = PSrcTst->TrcpA;
+    Fdata = true;
+    Gnch = PSrcTst->Nch;
+    Gtsz = PSrcTst->Tsz;
+    DlsN = PSrcTst->Hdr ? PSrcTst->Hdr->Dls : 0;
+    const float srt = PSrcTst->Hdr ? PSrcTst->Hdr->Srt : 0.0f;
+    SrtUnit(Tmul, Tunt, Tdc, srt);
+    StartView(11);
+}
+
+void TXTMntDrv::StartView(std::int32_t asc) {
+    Stt = 1;
+    Tsc = 1;
+    Asc = asc;
+    Pge = 0;
+    Pglm = Gtsz / Pgsz;
+    // The least compression at which Gtsz div (Tsc + 1) <= Mht.
+    if (Gtsz > Mht) Tsc = std::max<std::int32_t>(1, Gtsz / (Mht + 1));
+    gpT = 1;
+    for (std::int32_t g = 128; g >= 2; g /= 2) {
+        const std::int32_t room = g >= 8 ? Mwd / g - 3 : Mwd / g;
+        if (Gnch <= room) {
+            gpT = g;
+            break;
+        }
+    }
+    dtA = 2 * gpT;
+    d2A = 4 * gpT;
+    Mtr = Mwd / gpT - (gpT >= 8 ? 3 : 0);
+    if (Mtr < 1) Mtr = 1;
+    CcN = 1;
+    CtN = 1;
+    Redraw();
+    ShowImg();
+}
+
+void TXTMntDrv::FreeData() {
+    if (!Fdata) return;
+    SetCsrMode(false);
+    Fdata = false;
+    Ptst = nullptr;
+    PMTrc = nullptr;
+    Redraw();
+    ShowImg();
+}
+
+void TXTMntDrv::ResetMTrc(PInt32Set PSTrc) {
+    if (!Fdata) return;
+    PMTrc = PSTrc;
+    Redraw();
+    ShowImg();
+}
+
+void TXTMntDrv::RcvImg() {
+    Redraw();
+    ShowImg();
+}
+
+const std::int32_t* TXTMntDrv::TrcData(std::int32_t t) const {
+    if (!PMTrc || t < 1 || t > Gnch) return nullptr;
+    return PMTrc[t - 1];
+}
+
+void TXTMntDrv::Resize() {
+    Gwd = Gimg ? Gimg->ClientWidth() : 0;
+    Ght = Gimg ? Gimg->ClientHeight() : 0;
+    if (Gwd < 0) Gwd = 0;
+    if (Ght < 0) Ght = 0;
+    // A data area of at least 1 x 2 pixels keeps every loop finite and every
+    // row and trace index in range.
+    const std::int32_t w = std::max<std::int32_t>(Gwd - Vwd, 1);
+    const std::int32_t h = std::max<std::int32_t>(Ght - Hht, 2);
+    Mtr = w / gpT + (w % gpT != 0 ? 1 : 0) - (gpT >= 8 ? 3 : 0);
+    if (Mtr < 1) Mtr = 1;
+    Mwd = w;
+    Mht = h;
+    Mbmp.SetSize(Mwd, Mht);
+    Sbmp.SetSize(Mwd, Mht);
+    Hmw = w;
+    Hwd = Hmw + Pstsz;
+    Vht = std::max<std::int32_t>(Ght, Mht);
+    Vmh = Mht;
+    Hbmp.SetSize(Hwd, Hht);
+    Vbmp.SetSize(Vwd, Vht);
+    if (Gimg) Gimg->Picture().SetSize(Gwd, Ght);
+    if (Fdata) {
+        if (gpT < 8) ClrMbmp();
+        Redraw();
+    } else {
+        ClrMbmp();
+        ClrScales();
+    }
+    ShowImg();
+}
+
+// ---- slots ---------------------------------------------------------------------
+
+void TXTMntDrv::SetPalette(int N) {
+    if (N < 0 || N > 3) N = 0;
+    PlttoBmC(PltTab[N], MbmC);
+    PlttoPix(PltTab[N], MpxC);
+}
+
+void TXTMntDrv::ClrMbmp() { FillBlack(Mbmp, {0, 0, Mwd, Mht}); }
+
+void TXTMntDrv::ClrScales() {
+    Hbmp.Fill(kWhite);
+    Vbmp.Fill(kWhite);
+}
+
+void TXTMntDrv::Redraw() {
+    ClrMbmp();
+    if (Fdata) {
+        DrawTrcs(Stt, Stt + Mtr - 1, 0, Mht - 1);
+        DrawScales();
+    }
+    Fnew = true;
+}
+
+int TXTMntDrv::GetGain() { return -Asc; }
+
+void TXTMntDrv::SetGain(int G) {
+    G = std::clamp(G, -31, 0);
+    if (Fdata && Asc != -G) {
+        Asc = -G;
+        Redraw();
+        ShowImg();
+    } else {
+        Fnew = false;
+    }
+}
+
+int TXTMntDrv::StpTrcs() { return gpT >= 8 ? 1 : 8 / gpT; }
+
+int TXTMntDrv::PageSmps() { return Pgsz * Tsc; }
+
+bool TXTMntDrv::OnTimeLine(long long s) const {
+    const long long period = 100LL * Tsc;
+    const long long m = (static_cast<long long>(DlsN) + s) % period;
+    return (m < 0 ? -m : m) < Tsc;
+}
+
+void TXTMntDrv::DrawTrcs(int T1, int T2, int R1, int R2) {
+    if (!Fdata) return;
+    BusyCursor busy;
+    const int bw = Mbmp.Width(), bh = Mbmp.Height();
+    const long long base = static_cast<long long>(Pge) * Pgsz;
+    // Rows whose sample lies in 1..Gtsz (s grows with r, and s >= 1 always).
+    const long long lastRow = (Gtsz - base) / Tsc - 1;  // s(r) <= Gtsz
+    const int r1 = std::max(R1, 0);
+    const int r2 = static_cast<int>(std::min<long long>({static_cast<long long>(R2), lastRow,
+                                                         static_cast<long long>(bh) - 1}));
+    if (r1 > r2 && gpT < 8) return;
+
+    if (gpT < 8) {
+        const int t1 = std::max({T1, 1, Stt});
+        const int t2 = std::min(T2, Gnch);
+        if (t1 > t2) return;
+        rowLine_.assign(static_cast<std::size_t>(r2 - r1 + 1), 0);
+        for (int r = r1; r <= r2; ++r)
+            rowLine_[r - r1] = OnTimeLine(base + static_cast<long long>(r + 1) * Tsc) ? 1 : 0;
+        const std::uint32_t white = ColorToPixel(kWhite);
+        const int sh = std::clamp(Asc, 0, 31);
+        // Blocks of traces about one cache line of pixels wide: a few source
+        // streams, and each destination row segment written once per block.
+        const int block = std::max(1, 16 / gpT);
+        trcPtr_.resize(static_cast<std::size_t>(block));
+        for (int tb = t1; tb <= t2; tb += block) {
+            const int te = std::min(t2, tb + block - 1);
+            const int xb = (tb - Stt) * gpT;
+            if (xb >= bw) break;
+            const int xe = std::min((te - Stt) * gpT + gpT, bw);  // excluded
+            for (int t = tb; t <= te; ++t) trcPtr_[t - tb] = TrcData(t);
+            for (int r = r1; r <= r2; ++r) {
+                std::uint32_t* row = Mbmp.ScanLine(r);
+                const long long s = base + static_cast<long long>(r + 1) * Tsc;
+                for (int t = tb; t <= te; ++t) {
+                    const std::int32_t* p = trcPtr_[t - tb];
+                    if (!p) continue;  // no samples: background stays
+                    const int x0 = (t - Stt) * gpT;
+                    const int x1 = std::min(x0 + gpT, xe);
+                    std::uint32_t pix;
+                    if (rowLine_[r - r1]) {
+                        pix = white;
+                    } else {
+                        std::int64_t a = SampleAmp(p[s - 1], sh);
+                        a = std::clamp<std::int64_t>(a, -128, 127);
+                        pix = MpxC[static_cast<std::size_t>(a + 128)];
+                    }
+                    for (int x = x0; x < x1; ++x) row[x] = pix;
+                }
+            }
+        }
+        return;
+    }
+
+    // Wiggle mode: the partly visible neighbours are drawn too.
+    const int a1 = T1 == Stt ? T1 - 2 : T1;
+    const int a2 = T2 == Stt + Mtr - 1 ? T2 + 2 : T2;
+    if (R1 > lastRow || R1 > R2 || R1 < 0) return;
+    const int last = static_cast<int>(std::min<long long>(R2, lastRow));
+    Canvas c(Mbmp);
+    c.pen.color = kWhite;
+    c.pen.width = 1;
+    c.pen.mode = PenMode::Copy;
+    c.brush.color = kWhite;
+    c.brush.style = BrushStyle::Solid;
+    const int sh = std::clamp(Asc, 0, 31);
+    for (int t = std::max(a1, 1); t <= std::min(a2, Gnch); ++t) {
+        const std::int32_t* p = TrcData(t);
+        if (!p) continue;
+        const int x0 = (t - Stt) * gpT + dtA;
+        if (x0 + dtA <= 0 || x0 - dtA >= bw) continue;
+        for (int r = R1; r <= last; ++r) {
+            const long long s = base + static_cast<long long>(r + 1) * Tsc;
+            const std::int64_t a = std::clamp<std::int64_t>(SampleAmp(p[s - 1], sh), -dtA, dtA - 1);
+            const int x = x0 + static_cast<int>(a);
+            if (r == R1) {
+                c.SetPixel(x, r, kWhite);
+                c.MoveTo(x, r);
+            } else {
+                c.LineTo(x, r);
+            }
+            if (FcBB && a > 0) {
+                c.LineTo(x0 - 1, r);
+                c.MoveTo(x, r);
+            } else if (r == R2 || s + Tsc > Gtsz) {
+                c.SetPixel(x, r, kWhite);
+            }
+            if (OnTimeLine(s)) c.FillRect({x0 - dtA, r, x0 + dtA, r + 1});
+        }
+    }
+}
+
+// ---- scales --------------------------------------------------------------------
+
+std::string TXTMntDrv::TimeText(long long sampleTime) const {
+    const long double v = static_cast<long double>(sampleTime) * static_cast<long double>(Tmul);
+    return FmtF(v, 8, Tdc);
+}
+
+void TXTMntDrv::DrawScales() {
+    ClrScales();
+    if (!Fdata) return;
+    {
+        // Trace position bar.
+        Canvas h(Hbmp);
+        h.brush.style = BrushStyle::Solid;
+        h.brush.color = kBlack;
+        h.FillRect({0, 1, Hmw, Pstsz});
+        h.brush.color = kWhite;
+        if (Stt == 1 && Mtr >= Gnch) {
+            h.FillRect({1, 2, Hmw - 1, Pstsz - 1});
+        } else {
+            const long long a = Stt - 1;
+            const long long n = a + Mtr < Gnch ? Mtr : Gnch - a;
+            const long long W = Hmw - 2;
+            int p = BarPos(a, W, Gnch);
+            int q = BarPos(n, W, Gnch);
+            if (q == 0) q = 1;
+            if (static_cast<long long>(p) + q > Hmw - 1) {
+                if (p > 0) --p;
+                else --q;
+            }
+            h.FillRect({p + 1, 2, p + q + 1, Pstsz - 1});
+        }
+        // Labels, black on the strip's white.
+        h.font = FontSpec{};
+        h.font.color = kBlack;
+        h.textTransparent = false;
+        h.brush.color = kWhite;
+        const std::string left = "Trace No. " + FmtI(Stt);
+        h.TextOut(0, Pstsz, left);
+        const int wl = h.TextWidth(left) + 8;
+        const long long lastPos = static_cast<long long>(Stt) + Mtr - 1;
+        if (lastPos <= Gnch) {
+            const std::string r = FmtI(lastPos);
+            h.TextOut(Hmw - h.TextWidth(r), Pstsz, r);
+        } else {
+            const std::string r = FmtI(Gnch);
+            const int w = h.TextWidth(r);
+            int x = (Gnch - Stt) * gpT + (gpT >= 8 ? dtA : 0);
+            if (x < wl) x = wl;
+            else if (x + w > Hmw) x = Hmw - w;
+            h.TextOut(x, Pstsz, r);
+        }
+    }
+    {
+        // Time position bar.
+        Canvas v(Vbmp);
+        v.brush.style = BrushStyle::Solid;
+        v.brush.color = kBlack;
+        v.FillRect({1, 0, Pstsz, Vmh + 1});
+        v.brush.color = kWhite;
+        const long long base = static_cast<long long>(Pge) * Pgsz;
+        if (Pge == 0 && static_cast<long long>(Mht) * Tsc >= Gtsz) {
+            v.FillRect({2, 1, Pstsz - 1, Vmh});
+        } else {
+            const long long a = base;
+            const long long span = static_cast<long long>(Vmh) * Tsc;
+            const long long n = span + a < Gtsz ? span : Gtsz - a;
+            const long long H = Vmh - 1;
+            int p = BarPos(a, H, Gtsz);
+            int q = BarPos(n, H, Gtsz);
+            if (q < 1) q = 1;
+            if (static_cast<long long>(p) + q > Vmh - 1) {
+                if (p > 0) --p;
+                else --q;
+            }
+            v.FillRect({2, p + 1, Pstsz - 1, p + q + 1});
+        }
+        v.font = FontSpec{};
+        v.font.color = kBlack;
+        v.textTransparent = false;
+        v.brush.color = kWhite;
+        if (Pge == 0) v.TextOut(Pstsz, 0, TimeText(DlsN));
+        for (int i = 0; i < Vmh; ++i) {
+            const long long s = base + static_cast<long long>(i + 1) * Tsc;
+            if (OnTimeLine(s)) v.TextOut(Pstsz, i - 6, TimeText(DlsN + s));
+        }
+        const std::string cap = "Time(" + Tunt + ")";
+        v.TextOut(Pstsz, Vbmp.Height() - v.TextHeight(cap), cap);
+    }
+}
+
+// ---- composition ---------------------------------------------------------------
+
+void TXTMntDrv::ShowImg() {
+    if (!Gimg) return;
+    Bitmap& pic = Gimg->Picture();
+    if (Fdata) {
+        if (MkinVw()) {
+            DrawCntMrk();
+        } else {
+            Canvas s(Sbmp);
+            s.CopyRect({0, 0, Hmw, Vmh}, Mbmp, {0, 0, Hmw, Vmh});
+            Canvas ic(pic);
+            ic.CopyRect({0, 0, Hmw, Vmh}, Mbmp, {0, 0, Hmw, Vmh});
+        }
+        Canvas ic(pic);
+        ic.Draw(0, Ght - Hbmp.Height(), Hbmp);
+        ic.Draw(Gwd - Vbmp.Width(), 0, Vbmp);
+        // The picture under a shown cross was replaced: put the cross again
+        // rather than paste a stale square back later.
+        if (Mcsr.Fput) {
+            Mcsr.Forget();
+            if (Fcsr) {
+                ClampCsr();
+                PutCsrDsc();
+            }
+        }
+    } else {
+        Mcsr.Forget();
+        DrawTitle(*Gimg, Plate());
+    }
+    Gimg->Repaint();
+}
+
+void TXTMntDrv::DrawCntMrk() {
+    if (!Fdata || !MkinVw()) return;
+    {
+        Canvas s(Sbmp);
+        s.CopyRect({0, 0, Hmw, Vmh}, Mbmp, {0, 0, Hmw, Vmh});
+    }
+    // The zone's traces must lie in the arrays; a broken state draws nothing.
+    const bool zoneOk = CntTrc1 >= 1 && CntTrc2 >= CntTrc1 && CntTrc2 <= kCntTrcMax;
+    int L = TrcLft(), R = TrcRht();
+    if (zoneOk && CntTrc1 <= R && CntTrc2 >= L) {
+        L = std::max(L, CntTrc1);
+        R = std::min(R, CntTrc2);
+        while (L > CntTrc1 && !CntKey[L]) --L;
+        while (R < CntTrc2 && !CntKey[R]) ++R;
+        if (CntMode == 1) {
+            Canvas c(Sbmp);
+            c.pen.width = 2;
+            c.pen.color = kYellow;
+            c.pen.mode = PenMode::Copy;
+            if (L == R) {
+                c.MoveTo(TrcX(L), SmpY(CntTop[L]));
+                c.LineTo(TrcX(L), SmpY(CntBtm[L]) + 1);
+            } else {
+                c.MoveTo(TrcX(L), SmpY(CntTop[L]));
+                for (int t = L + 1; t <= R; ++t)
+                    if (CntKey[t]) c.LineTo(TrcX(t), SmpY(CntTop[t]));
+                c.MoveTo(TrcX(L), SmpY(CntBtm[L]));
+                for (int t = L + 1; t <= R; ++t)
+                    if (CntKey[t]) c.LineTo(TrcX(t), SmpY(CntBtm[t]));
+                bool any = false;
+                int lastX = 0;
+                for (int t = L; t <= R; ++t) {
+                    if (!CntKey[t]) continue;
+                    const int x = TrcX(t);
+                    if (any && x - lastX < 8) continue;
+                    c.MoveTo(x, SmpY(CntTop[t]));
+                    c.LineTo(x, SmpY(CntBtm[t]) + 1);
+                    lastX = x;
+                    any = true;
+                }
+            }
+        }
+    }
+    if (Gimg) {
+        Canvas ic(Gimg->Picture());
+        ic.CopyRect({0, 0, Hmw, Vmh}, Sbmp, {0, 0, Hmw, Vmh});
+    }
+}
+
+void TXTMntDrv::fillPltImg(ImageControl& Dimg) {
+    const int W = Dimg.ClientWidth(), H = Dimg.ClientHeight();
+    if (W <= 0 || H <= 0) return;
+    Bitmap b(W, H, kBlack);
+    Canvas c(b);
+    c.brush.style = BrushStyle::Solid;
+    if (gpT < 8) {
+        const int step = 256 / W;
+        for (int x = 0; x < W; ++x) {
+            const int e = std::min(255, x * step);
+            c.brush.color = PltTab[colN][e];
+            c.FillRect({x, 0, x + 1, H});
+        }
+        c.brush.color = kWhite;
+        c.FillRect({2, H / 2 - 1, 10, H / 2 + 1});
+        c.brush.color = kBlack;
+        c.FillRect({W - 10, H / 2 - 1, W - 2, H / 2 + 1});
+        c.FillRect({W - 7, H / 2 - 4, W - 5, H / 2 + 4});
+    } else {
+        c.pen.color = kWhite;
+        c.pen.width = 1;
+        c.pen.mode = PenMode::Copy;
+        const int mid = W / 2;
+        const long double pi = 3.141592653589793238462643383279502884L;
+        for (int y = 0; y < H; ++y) {
+            // One row only: no period to draw, the trace sits on its zero line.
+            const long double ph = H > 1 ? 2.0L * pi * y / (H - 1) : 0.0L;
+            const int x = mid + RoundI32(static_cast<long double>(W) / 2.0L * std::sin(ph));
+            if (y == 0) {
+                c.SetPixel(x, y, kWhite);
+                c.MoveTo(x, y);
+            } else {
+                c.LineTo(x, y);
+            }
+            if (FcBB && x > mid) {
+                c.LineTo(mid - 1, y);
+                c.MoveTo(x, y);
+            } else if (y == H - 1) {
+                c.SetPixel(x, y, kWhite);
+            }
+        }
+    }
+    Dimg.Picture().SetSize(W, H);
+    Canvas d(Dimg.Picture());
+    d.Draw(0, 0, b);
+    Dimg.Repaint();
+}
+
+// ---- mapping -------------------------------------------------------------------
+
+int TXTMntDrv::TrcX(int Tn) const {
+    if (gpT < 8) return (Tn - Stt) * gpT + gpT / 2;
+    return (Tn - Stt) * gpT + dtA;
+}
+
+int TXTMntDrv::TrcN(int X) const {
+    int t = X / gpT + Stt;
+    if (gpT >= 8) t -= 2;
+    if (X % gpT > gpT / 2) ++t;
+    return t;
+}
+
+int TXTMntDrv::SmpY(int Sn) const {
+    return static_cast<int>((static_cast<long long>(Sn) - static_cast<long long>(Pge) * Pgsz) / Tsc - 1);
+}
+
+int TXTMntDrv::SmpN(int Y) const {
+    const long long s = static_cast<long long>(Pge) * Pgsz + static_cast<long long>(Y + 1) * Tsc;
+    return static_cast<int>(std::clamp<long long>(s, 1, std::max(Gtsz, 1)));
+}
+
+int TXTMntDrv::TrcLft() const { return gpT < 8 ? Stt : std::max(Stt - 2, 1); }
+
+int TXTMntDrv::TrcRht() const {
+    return gpT < 8 ? std::min(Gnch, Stt + Mtr - 1) : std::min(Gnch, Stt + Mtr + 1);
+}
+
+int TXTMntDrv::SmpTop() const { return Pge * Pgsz + Tsc; }
+
+int TXTMntDrv::SmpBtm() const {
+    return static_cast<int>(std::min<long long>(Gtsz, static_cast<long long>(Pge) * Pgsz +
+                                                          static_cast<long long>(Mht) * Tsc));
+}
+
+bool TXTMntDrv::MkinVw() const {
+    return CntTrc1 != 0 && TrcLft() <= CntTrc2 && TrcRht() >= CntTrc1 && SmpTop() <= CntSmp2 &&
+           SmpBtm() >= CntSmp1;
+}
+
+bool TXTMntDrv::XYinData(int X, int Y) const {
+    return Fdata && X < Mwd && Y < Mht &&
+           static_cast<long long>(Pge) * Pgsz + static_cast<long long>(Y + 1) * Tsc <= Gtsz &&
+           TrcN(X) <= Gnch;
+}
+
+// ---- scrolling -----------------------------------------------------------------
+
+void TXTMntDrv::SftLeft(int sftN) {
+    if (!Fdata || Stt == Gnch) {
+        Fnew = false;
+        return;
+    }
+    const int k = std::min(sftN, Gnch - Stt);
+    if (k < 1) {
+        Fnew = false;
+        return;
+    }
+    if (k < Mtr) {
+        const int d = gpT * k;
+        Canvas c(Mbmp);
+        c.CopyRect({0, 0, Mwd - d, Mht}, Mbmp, {d, 0, Mwd, Mht});
+        FillBlack(Mbmp, {Mwd - d, 0, Mwd, Mht});
+        Stt += k;
+        // One trace more than came into view: a partial last position was
+        // drawn cut off before the move.
+        DrawTrcs(std::max(Stt, Stt + Mtr - k - 1), Stt + Mtr - 1, 0, Mht - 1);
+        DrawScales();
+        Fnew = true;
+    } else {
+        Stt += Mtr > 1 ? Mtr - 1 : 1;
+        Stt = std::min(Stt, Gnch);
+        Redraw();
+    }
+}
+
+void TXTMntDrv::SftRight(int sftN) {
+    if (!Fdata || Stt == 1) {
+        Fnew = false;
+        return;
+    }
+    const int k = std::min(sftN, Stt - 1);
+    if (k < 1) {
+        Fnew = false;
+        return;
+    }
+    if (k < Mtr) {
+        const int d = gpT * k;
+        Canvas c(Mbmp);
+        c.CopyRect({d, 0, Mwd, Mht}, Mbmp, {0, 0, Mwd - d, Mht});
+        FillBlack(Mbmp, {0, 0, d, Mht});
+        // Columns right of the last trace position stay black, as a full
+        // redraw leaves them.
+        if (gpT < 8 && static_cast<long long>(Mtr) * gpT < Mwd)
+            FillBlack(Mbmp, {Mtr * gpT, 0, Mwd, Mht});
+        Stt -= k;
+        DrawTrcs(Stt, Stt + k - 1, 0, Mht - 1);
+        DrawScales();
+        Fnew = true;
+    } else {
+        Stt -= Mtr > 1 ? Mtr - 1 : 1;
+        Stt = std::max(Stt, 1);
+        Redraw();
+    }
+}
+
+void TXTMntDrv::SftUp(int pgN) {
+    if (!Fdata) {
+        Fnew = false;
+        return;
+    }
+    // The first block goes no further than Pglm - 2 * Tsc.
+    long long m = std::min<long long>(pgN, FloorDiv(static_cast<long long>(Pglm) - 2LL * Tsc - Pge, Tsc));
+    if (m < 1) {
+        Fnew = false;
+        return;
+    }
+    m = std::min<long long>(m, (Mht - 1) / Pgsz);
+    const int d = static_cast<int>(Pgsz * m);
+    if (d < Mht / 2) {
+        Canvas c(Mbmp);
+        c.CopyRect({0, 0, Mwd, Mht - d}, Mbmp, {0, d, Mwd, Mht});
+        FillBlack(Mbmp, {0, Mht - d, Mwd, Mht});
+        Pge += static_cast<int>(Tsc * m);
+        DrawTrcs(Stt, Stt + Mtr - 1, Mht - d - 1, Mht - 1);
+        DrawScales();
+        Fnew = true;
+    } else {
+        Pge += static_cast<int>(Tsc * m);
+        Redraw();
+    }
+}
+
+void TXTMntDrv::SftDown(int pgN) {
+    if (!Fdata || Pge == 0) {
+        Fnew = false;
+        return;
+    }
+    long long m = std::min<long long>(pgN, (Mht - 1) / Pgsz);
+    if (m < 0) m = 0;
+    const int d = static_cast<int>(Pgsz * m);
+    if (Pge - Tsc * m >= 0 && d < Mht / 2) {
+        Canvas c(Mbmp);
+        c.CopyRect({0, d, Mwd, Mht}, Mbmp, {0, 0, Mwd, Mht - d});
+        FillBlack(Mbmp, {0, 0, Mwd, d});
+        Pge -= static_cast<int>(Tsc * m);
+        DrawTrcs(Stt, Stt + Mtr - 1, 0, d);
+        DrawScales();
+        Fnew = true;
+    } else {
+        Pge = static_cast<int>(std::max<long long>(0, Pge - Tsc * m));
+        Redraw();
+    }
+}
+
+void TXTMntDrv::stpLeft() {
+    SftLeft(StpTrcs());
+    if (Fnew) ShowImg();
+}
+
+void TXTMntDrv::stpRight() {
+    SftRight(StpTrcs());
+    if (Fnew) ShowImg();
+}
+
+void TXTMntDrv::stpUp() {
+    SftUp(1);
+    if (Fnew) ShowImg();
+}
+
+void TXTMntDrv::stpDown() {
+    SftDown(1);
+    if (Fnew) ShowImg();
+}
+
+// ---- zoom, gain, colour --------------------------------------------------------
+
+void TXTMntDrv::IncGap() {
+    if (!Fdata || gpT == 128) {
+        Fnew = false;
+        return;
+    }
+    gpT *= 2;
+    Mtr = Mwd / gpT;
+    dtA = 2 * gpT;
+    d2A = 2 * dtA;
+    if (gpT >= 8) Mtr -= 3;
+    if (Mtr < 1) {
+        Mtr = 1;
+        Mwd = gpT >= 8 ? 4 * gpT : gpT;
+        Mbmp.SetSize(Mwd, Mht);
+    }
+    if (gpT == 8) Asc = std::min(Asc + 4, 31);
+    else if (gpT > 8 && Asc > 0) --Asc;
+    Redraw();
+    ShowImg();
+}
+
+void TXTMntDrv::DecGap() {
+    if (!Fdata || gpT == 1) {
+        Fnew = false;
+        return;
+    }
+    gpT /= 2;
+    Mtr = Mwd / gpT;
+    dtA = 2 * gpT;
+    d2A = 2 * dtA;
+    if (gpT < 8) {
+        if (gpT == 4) Asc = std::max(Asc - 4, 0);
+        ClrMbmp();
+    } else {
+        Mtr -= 3;
+        Asc = std::min(Asc + 1, 31);
+    }
+    if (Mtr < 1) Mtr = 1;
+    Redraw();
+    ShowImg();
+}
+
+void TXTMntDrv::IncTime() {
+    if (!Fdata || (static_cast<long long>(Gtsz) - static_cast<long long>(Pge) * Pgsz) / Tsc <= 128) {
+        Fnew = false;
+        return;
+    }
+    ++Tsc;
+    Redraw();
+    ShowImg();
+}
+
+void TXTMntDrv::DecTime() {
+    if (!Fdata || Tsc == 1) {
+        Fnew = false;
+        return;
+    }
+    --Tsc;
+    Redraw();
+    ShowImg();
+}
+
+void TXTMntDrv::IncColor() {
+    if (!Fdata) {
+        Fnew = false;
+        return;
+    }
+    if (gpT < 8) {
+        colN = (colN + 1) % 4;
+        SetPalette(colN);
+    }
+    Redraw();
+    ShowImg();
+}
+
+void TXTMntDrv::ChangeBW() {
+    if (!Fdata) {
+        Fnew = false;
+        return;
+    }
+    if (gpT >= 8) FcBB = !FcBB;
+    Redraw();
+    ShowImg();
+}
+
+// ---- cursor --------------------------------------------------------------------
+
+void TXTMntDrv::SetCsrMode(bool On) {
+    if (!Fdata) {
+        if (Fcsr) {
+            Mcsr.Clear();
+            if (Gimg) Gimg->SetHandlers(Smsv);
+        }
+        Fcsr = false;
+        return;
+    }
+    if (On && !Fcsr) {
+        Mcsr.CCol = gpT < 8 ? kWhite : kYellow;
+        ClampCsr();
+        CsrToXY();
+        PutCsrDsc();
+        Fcsr = true;
+        if (Gimg) {
+            Smsv = Gimg->Handlers();
+            MouseHandlers h = Smsv;
+            h.down = [this](MouseButton b, unsigned s, int x, int y) { CsrMouseDown(b, s, x, y); };
+            h.move = [this](unsigned s, int x, int y) { CsrMouseMove(s, x, y); };
+            Gimg->SetHandlers(std::move(h));
+        }
+    } else if (!On && Fcsr) {
+        Mcsr.Clear();
+        Fcsr = false;
+        if (Gimg) Gimg->SetHandlers(Smsv);
+    }
+}
+
+void TXTMntDrv::CsrMouseDown(MouseButton Button, unsigned, int X, int Y) {
+    if (Button == MouseButton::Left) PutCsrXY(X, Y);
+}
+
+void TXTMntDrv::CsrMouseMove(unsigned, int X, int Y) {
+    if (SetHandCursor) SetHandCursor(XYinData(X, Y));
+}
+
+void TXTMntDrv::CsrToXY() {
+    CsX = TrcX(CcN);
+    CsY = SmpY(CtN);
+}
+
+void TXTMntDrv::ClampCsr() {
+    if (CcN < Stt) CcN = Stt;
+    else if (CcN >= Stt + Mtr) CcN = Stt + Mtr - 1;
+    const long long base = static_cast<long long>(Pge) * Pgsz;
+    long long t = base + Tsc * ((CtN - base) / Tsc);
+    if (t <= base) t = base + Tsc;
+    else if (t >= base + static_cast<long long>(Mht) * Tsc) t = base + static_cast<long long>(Mht - 1) * Tsc;
+    CtN = static_cast<int>(t);
+}
+
+void TXTMntDrv::PutCsrDsc() {
+    CsrToXY();
+    Mcsr.Put(CsX, CsY);
+    if (Ctrn) Ctrn(FmtI(CcN));
+    if (Ctim) Ctim(TimeText(static_cast<long long>(CtN) + DlsN) + Tunt);
+    if (Csmp) {
+        // The cursor may rest on a trace or sample beyond the record (a view
+        // wider or longer than the record); those read as nothing.
+        const std::int32_t* p = TrcData(CcN);
+        Csmp(p && CtN >= 1 && CtN <= Gtsz ? FmtI(p[CtN - 1]) : std::string());
+    }
+}
+
+void TXTMntDrv::CsrLeft() {
+    if (!Fdata || CcN <= 1) {
+        Fnew = false;
+        return;
+    }
+    --CcN;
+    if (CcN < Stt) {
+        Mcsr.Clear();
+        SftRight(Stt - CcN);
+        ShowImg();
+    }
+    PutCsrDsc();
+    Fnew = true;
+}
+
+void TXTMntDrv::CsrRight() {
+    if (!Fdata || CcN >= Gnch) {
+        Fnew = false;
+        return;
+    }
+    ++CcN;
+    if (CcN > Stt + Mtr - 1) {
+        Mcsr.Clear();
+        SftLeft(CcN - Stt - Mtr + 1);
+        ShowImg();
+    }
+    PutCsrDsc();
+    Fnew = true;
+}
+
+void TXTMntDrv::CsrUp() {
+    if (!Fdata || CtN <= Tsc) {
+        Fnew = false;
+        return;
+    }
+    CtN = std::max(CtN - Tsc, 1);
+    if (CtN < Pge * Pgsz + Tsc) {
+        Mcsr.Clear();
+        SftDown(1);
+        ShowImg();
+    }
+    ClampCsr();
+    PutCsrDsc();
+    Fnew = true;
+}
+
+void TXTMntDrv::CsrDown() {
+    if (!Fdata || Gtsz - CtN <= Tsc) {
+        Fnew = false;
+        return;
+    }
+    CtN = std::min(CtN + Tsc, Gtsz);
+    if (CtN > Pge * Pgsz + (Mht - 1) * Tsc) {
+        Mcsr.Clear();
+        SftUp(1);
+        ShowImg();
+    }
+    ClampCsr();
+    PutCsrDsc();
+    Fnew = true;
+}
+
+void TXTMntDrv::PutCsrXY(int Cx, int Cy) {
+    if (!Fdata || Cx >= Mwd || Cy >= Mht) return;
+    const long long s = static_cast<long long>(Pge) * Pgsz + static_cast<long long>(Cy + 1) * Tsc;
+    const int t = TrcN(Cx);
+    if (s <= Gtsz && t <= Gnch) {
+        CcN = t;
+        CtN = static_cast<int>(s);
+        ClampCsr();
+        PutCsrDsc();
+    }
+}
+
+}  // namespace kvd

@@ -1,0 +1,190 @@
+#pragma once
+// X-T display driver: draws a shot record into off-screen bitmaps and
+// composes them onto the page's image.
+//
+// Conventions: traces are numbered from 1 (trace t is element t - 1 of the
+// trace table), samples from 1, display rows and columns from 0. Data row r
+// shows sample s(r) = Pge * Pgsz + (r + 1) * Tsc of every trace. Gaps of 8
+// pixels and more draw wiggle traces (zero line of trace t at column
+// (t - Stt) * gpT + dtA), smaller gaps colour density (trace t fills columns
+// (t - Stt) * gpT .. + gpT - 1). Colours are 0x00BBGGRR.
+//
+// Layout of the image (Gwd x Ght): the data area Mbmp at (0, 0), the trace
+// scale Hbmp along the bottom from x = 0, the time scale Vbmp along the
+// right edge, laid last. The data area is never smaller than 1 x 2 pixels and
+// Mtr is never below 1.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/image_control.h"
+#include "platform/draw/Bitmap.h"
+#include "records/QTRFile.h"
+#include "viewer/XTMntUtl.h"
+
+namespace kvd {
+
+// Interference zone, module-wide: one band at a time, written only by the
+// interference marking, outlined by the display and cut by the X-T page.
+// The per-trace arrays are 1-based: index t for trace t = 1..kCntTrcMax
+// (element 0 unused).
+inline constexpr int kCntTrcMax = 2048;
+extern int CntMode;   // 0 off, 1 band
+extern int CntTrc1;   // first trace of the band, 0 = no band
+extern int CntTrc2;   // last trace of the band
+extern int CntSmp1;   // least top sample of any key trace since the band began
+extern int CntSmp2;   // greatest bottom sample of any key trace
+extern std::array<int, kCntTrcMax + 1> CntTop;   // top sample of the band per trace
+extern std::array<int, kCntTrcMax + 1> CntBtm;   // bottom sample per trace
+extern std::array<bool, kCntTrcMax + 1> CntKey;  // limits set by hand
+
+// A page text the driver writes (trace number, time, sample value).
+using TextSink = std::function<void(const std::string&)>;
+
+class TXTMntDrv {
+public:
+    explicit TXTMntDrv(ImageControl* Simg);
+    virtual ~TXTMntDrv();
+    TXTMntDrv(const TXTMntDrv&) = delete;
+    TXTMntDrv& operator=(const TXTMntDrv&) = delete;
+
+    void SetCsrDsc(TextSink Trn, TextSink Tim, TextSink Smp);
+    // Shows the record (nullptr: nothing happens). The record needs at least
+    // one trace and one sample and must outlive the display of it.
+    void SetData(PTrcSet PSrcTst);
+    void FreeData();                 // forgets the record, shows the title plate
+    void ResetMTrc(PInt32Set PSTrc); // another trace table of the same shape
+    void RcvImg();                   // samples of the drawn table changed
+    void Resize();                   // the image changed size
+
+    virtual void SetPalette(int N);
+    virtual void DrawTrcs(int T1, int T2, int R1, int R2);
+    virtual void ClrMbmp();
+    virtual void ClrScales();
+    virtual void Redraw();
+    virtual void DrawScales();
+    virtual int GetGain();        // -Asc: 0 .. -31 (x 6 dB)
+    virtual void SetGain(int G);
+    virtual int StpTrcs();
+    virtual int PageSmps();
+    virtual void CsrToXY();
+    virtual void ClampCsr();
+    virtual void PutCsrDsc();
+    virtual void SetCsrMode(bool On);
+
+    // Scrolling (pixels drawn are moved, only what comes into view is drawn).
+    void SftLeft(int sftN);
+    void SftRight(int sftN);
+    void SftUp(int pgN);
+    void SftDown(int pgN);
+    void stpLeft();
+    void stpRight();
+    void stpUp();
+    void stpDown();
+    void IncGap();
+    void DecGap();
+    void IncTime();
+    void DecTime();
+    void IncColor();
+    void ChangeBW();
+
+    void CsrLeft();
+    void CsrRight();
+    void CsrUp();
+    void CsrDown();
+    void PutCsrXY(int Cx, int Cy);
+    void CsrMouseDown(MouseButton Button, unsigned Shift, int X, int Y);
+    void CsrMouseMove(unsigned Shift, int X, int Y);
+
+    // Pixel mapping (data-area pixels).
+    int TrcX(int Tn) const;
+    int TrcN(int X) const;
+    int SmpY(int Sn) const;
+    int SmpN(int Y) const;
+    int TrcLft() const;
+    int TrcRht() const;
+    int SmpTop() const;
+    int SmpBtm() const;
+    bool MkinVw() const;
+    bool XYinData(int X, int Y) const;
+
+    void ShowImg();
+    void DrawCntMrk();
+    void fillPltImg(ImageControl& Dimg);
+
+    // The screen cursor over the image: true for the hand-point cursor,
+    // false for the default one (installed by the page; may be empty).
+    std::function<void(bool)> SetHandCursor;
+
+    // ---- state (read by the page and the interference marking) ----
+    TextSink Ctrn, Ctim, Csmp;
+    std::int32_t Gnch = 0;   // traces of the record
+    std::int32_t Gtsz = 0;   // samples per trace
+    std::int32_t DlsN = 0;   // delay of the first sample, samples
+    std::int32_t Tdc = 2;    // decimals of time texts
+    float Tmul = 1.0f;       // sample interval in the display time unit
+    std::string Tunt;        // display time unit text
+    PTrcSet Ptst = nullptr;  // the record shown (not owned)
+    PInt32Set PMTrc = nullptr;  // trace table drawn (not owned)
+    std::int32_t Gwd = 0, Ght = 0;  // image size, px
+    std::int32_t Mwd = 0, Mht = 0;  // data area (and Mbmp) size, px
+    std::int32_t Mtr = 0;    // trace positions in the data area
+    std::int32_t Hwd = 0, Hht = 0;  // trace scale bitmap size
+    std::int32_t Hmw = 0;    // data width part of the trace scale
+    std::int32_t Vwd = 0, Vht = 0;  // time scale bitmap size
+    std::int32_t Vmh = 0;    // data height part of the time scale
+    std::int32_t gpT = 8;    // trace gap, px: 1, 2, ..., 128
+    std::int32_t dtA = 16;   // 2 * gpT: wiggle amplitude limit, first zero line
+    std::int32_t d2A = 32;   // 4 * gpT
+    std::int32_t Pstsz = 5;  // position bar thickness, offset of the scale texts
+    std::int32_t Stt = 1;    // first trace of the view
+    std::int32_t Pge = 0;    // vertical position, blocks of Pgsz samples
+    std::int32_t Pgsz = 10;  // samples per block
+    std::int32_t Pglm = 0;   // whole blocks in the record
+    std::int32_t Asc = 0;    // amplitude shift, 0..31
+    std::int32_t Tsc = 1;    // samples per displayed row
+    std::int32_t colN = 0;   // colour ramp, 0..3
+    Bitmap Hbmp;             // trace scale (bottom strip)
+    Bitmap Vbmp;             // time scale (right strip)
+    BM24C256 MbmC{};         // byte form of the selected ramp
+    PixRamp MpxC{};          // pixel form of the same ramp (what is drawn)
+    TMntCursor Mcsr;
+    std::int32_t CcN = 1, CtN = 1;  // cursor trace and sample
+    std::int32_t CsX = 0, CsY = 0;  // cursor pixel in the data area
+    bool Fcsr = false;       // cursor mode on
+    bool FcBB = true;        // fill positive wiggle lobes
+    MouseHandlers Smsv;      // the image's own handlers while cursor mode is on
+    ImageControl* Gimg = nullptr;  // not owned
+    Bitmap Mbmp;             // data area, black background
+    Bitmap Sbmp;             // data area as last shown (with the zone outline)
+    bool Fdata = false;      // a record is shown
+    bool Fnew = false;       // the last operation changed the picture
+
+protected:
+    // Samples of trace t (1-based), or nullptr for a trace without samples
+    // (skipped whole when drawing).
+    virtual const std::int32_t* TrcData(std::int32_t t) const;
+    // The view after a new record: Stt, Tsc, Asc, Pge, gap, cursor; Redraw.
+    void StartView(std::int32_t asc);
+    virtual const TitlePlate& Plate() const { return kXTTitle; }
+    // Time text: value right-aligned in 8 characters with Tdc decimals.
+    std::string TimeText(long long sampleTime) const;
+    bool OnTimeLine(long long s) const;
+    void ClampView();
+
+private:
+    std::vector<std::uint8_t> rowLine_;  // per row: 1 = time line (scratch)
+    std::vector<const std::int32_t*> trcPtr_;  // per trace of a draw (scratch)
+};
+
+// Amplitude of a sample: |v| (unsigned 32-bit) shifted right by asc bits,
+// sign put back; defined for every 32-bit value.
+inline std::int64_t SampleAmp(std::int32_t v, int asc) {
+    const std::uint32_t m = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    const std::int64_t a = static_cast<std::int64_t>(m >> asc);
+    return v < 0 ? -a : a;
+}
+
+}  // namespace kvd
