@@ -349,6 +349,7 @@ void ZVFModule::ZVFToText(ZVFilRcd& R, const std::string& Name) {
     }
     R.ZVFlnm.set(Name);
 
+    // Our texts are UTF-8 already (kZVFTextEncoding): written as they stand.
     std::string out;
     auto line = [&out](const std::string& s) {
         out += s;

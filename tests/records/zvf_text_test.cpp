@@ -101,6 +101,7 @@ TEST_F(ZvfText, ChineseExportIsExact) {
     R.StkMd = 1;
     R.StkNTr = 23;
     R.Lyrlm = 0;  // no model block at all
+    R.Slc = 10.0f;  // moves the spread's middle, not the offsets
     const std::string name = dir.file("结果.TXT");
     kvd::KVDFile.ZVFToText(R, name);
     ASSERT_TRUE(kvd::KVDFile.ZvfOk);
@@ -118,9 +119,9 @@ TEST_F(ZvfText, ChineseExportIsExact) {
         "     100.0 至    400.0m/s",
         "总计 3 深度 - 速度 数据点数 :",
         "    X-Loc   Depth(m)    V(m/s)",
-        "     25.0    -1.500     120.0",
-        "     25.0    -5.000     200.0",
-        "     25.0    -7.500     150.0",
+        "     35.0    -1.500     120.0",
+        "     35.0    -5.000     200.0",
+        "     35.0    -7.500     150.0",
     });
     EXPECT_EQ(kvdtest::ReadFileBytes(name), want);
 }
