@@ -53,41 +53,57 @@ void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
 void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
+
+std::size_t BmpRowBytes(int width) { return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4; }
+
+std::vector<std::uint8_t> BmpHeader(int width, int height) {
+    const std::size_t image = BmpRowBytes(width) * static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 2, static_cast<std::uint32_t>(54 + image));
+    Put32(b, 10, 54);  // offset of the pixel rows
+    Put32(b, 14, 40);  // info header size
+    Put32(b, 18, static_cast<std::uint32_t>(width));
+    Put32(b, 22, static_cast<std::uint32_t>(height));  // positive: bottom-up
+    Put16(b, 26, 1);   // planes
+    Put16(b, 28, 24);  // bits per pixel
+    Put32(b, 34, static_cast<std::uint32_t>(image));
+    return b;
+}
+
+// Row y as blue, green, red triples into `out` (already zero-padded).
+void BmpRow(const std::uint32_t* row, int width, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = row[x];
+        out[3 * x] = static_cast<std::uint8_t>(p);
+        out[3 * x + 1] = static_cast<std::uint8_t>(p >> 8);
+        out[3 * x + 2] = static_cast<std::uint8_t>(p >> 16);
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> Bitmap::BmpBytes() const {
-    const std::size_t rowBytes = (static_cast<std::size_t>(width_) * 3 + 3) / 4 * 4;
-    const std::size_t image = rowBytes * static_cast<std::size_t>(height_);
-    std::vector<std::uint8_t> b(54 + image, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    Put32(b, 2, static_cast<std::uint32_t>(b.size()));
-    Put32(b, 10, 54);                      // offset of the pixel rows
-    Put32(b, 14, 40);                      // info header size
-    Put32(b, 18, static_cast<std::uint32_t>(width_));
-    Put32(b, 22, static_cast<std::uint32_t>(height_));  // positive: bottom-up
-    Put16(b, 26, 1);                       // planes
-    Put16(b, 28, 24);                      // bits per pixel
-    Put32(b, 34, static_cast<std::uint32_t>(image));
+    std::vector<std::uint8_t> b = BmpHeader(width_, height_);
+    const std::size_t rowBytes = BmpRowBytes(width_);
+    b.resize(54 + rowBytes * static_cast<std::size_t>(height_), 0);
     std::size_t at = 54;
-    for (int y = height_ - 1; y >= 0; --y) {
-        const std::uint32_t* row = ScanLine(y);
-        for (int x = 0; x < width_; ++x) {
-            const std::uint32_t p = row[x];
-            b[at + 3 * x] = static_cast<std::uint8_t>(p);
-            b[at + 3 * x + 1] = static_cast<std::uint8_t>(p >> 8);
-            b[at + 3 * x + 2] = static_cast<std::uint8_t>(p >> 16);
-        }
-        at += rowBytes;
-    }
+    for (int y = height_ - 1; y >= 0; --y, at += rowBytes) BmpRow(ScanLine(y), width_, b.data() + at);
     return b;
 }
 
 bool Bitmap::SaveBmp(const std::string& path) const {
-    const std::vector<std::uint8_t> bytes = BmpBytes();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const std::vector<std::uint8_t> head = BmpHeader(width_, height_);
+    bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
+    // Row by row, so a large picture needs no second copy in memory.
+    std::vector<std::uint8_t> row(BmpRowBytes(width_), 0);
+    for (int y = height_ - 1; ok && y >= 0; --y) {
+        BmpRow(ScanLine(y), width_, row.data());
+        ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+    }
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     return ok;

@@ -47,9 +47,12 @@ void WalkLine(i64 x0, i64 y0, i64 x1, i64 y1, i64 wl, i64 wt, i64 wr, i64 wb, F&
     kmax = std::min<i64>(kmax, major - 1);
     if (kmin > kmax) return;
     // m(k) = round(k * minor / major), halves down: (2k*minor + major - 1) div (2*major).
-    const __int128 num = static_cast<__int128>(2) * kmin * minor + major - 1;
-    i64 m = static_cast<i64>(num / (2 * major));
-    i64 r = static_cast<i64>(num % (2 * major));
+    i64 m = 0, r = major - 1;  // the usual case: the walk starts at the line's start
+    if (kmin > 0) {
+        const __int128 num = static_cast<__int128>(2) * kmin * minor + major - 1;
+        m = static_cast<i64>(num / (2 * major));
+        r = static_cast<i64>(num % (2 * major));
+    }
     const i64 bLo = xMajor ? wt : wl, bHi = xMajor ? wb : wr;
     for (i64 k = kmin; k <= kmax; ++k) {
         const i64 a = a0 + sa * k, b = b0 + sb * m;
@@ -73,7 +76,8 @@ void WalkLine(i64 x0, i64 y0, i64 x1, i64 y1, i64 wl, i64 wt, i64 wr, i64 wb, F&
 // changed once.
 class Stroke {
 public:
-    Stroke(const Bitmap& bmp, int width) : w_(bmp.Width()), h_(bmp.Height()), pw_(std::max(width, 1)) {}
+    Stroke(const Bitmap& bmp, int width)
+        : w_(bmp.Width()), h_(bmp.Height()), pw_(std::clamp(width, 1, kMaxPenWidth)) {}
 
     void Line(Point from, Point to) {
         const i64 off = (pw_ - 1) / 2;
@@ -99,6 +103,12 @@ private:
     int pw_;
     std::vector<std::uint64_t> keys_;
 };
+
+// Source offset of destination offset i in a stretch of n source pixels
+// over d destination pixels: the pixel under the destination pixel's centre.
+i64 Scale(i64 i, i64 n, i64 d) {
+    return static_cast<i64>((static_cast<__int128>(2) * i + 1) * n / (static_cast<__int128>(2) * d));
+}
 
 // Clipped intersection of a rectangle with a bitmap; false when empty.
 bool ClipTo(const Bitmap& bmp, const Rect& r, i64& l, i64& t, i64& rr, i64& b) {
@@ -165,7 +175,7 @@ void Canvas::Rectangle(const Rect& r) {
     if (r.right <= r.left || r.bottom <= r.top) return;
     i64 l, t, rr, b;
     if (!ClipTo(*bmp_, r, l, t, rr, b)) return;
-    const i64 w = std::max(pen.width, 1);
+    const i64 w = std::clamp(pen.width, 1, kMaxPenWidth);
     const std::uint32_t pp = ColorToPixel(pen.color);
     const std::uint32_t bp = ColorToPixel(brush.color);
     const bool fill = brush.style == BrushStyle::Solid;
@@ -218,12 +228,12 @@ void Canvas::CopyRect(const Rect& dst, const Bitmap& src, const Rect& srcRect) {
     i64 l, t, r, b;
     if (!ClipTo(out, dst, l, t, r, b)) return;
     for (i64 y = t; y < b; ++y) {
-        const i64 sy = srcRect.top + (2 * (y - dst.top) + 1) * sh / (2 * dh);
+        const i64 sy = srcRect.top + Scale(y - dst.top, sh, dh);
         if (sy < 0 || sy >= from->Height()) continue;
         const std::uint32_t* srow = from->ScanLine(static_cast<int>(sy));
         std::uint32_t* drow = out.ScanLine(static_cast<int>(y));
         for (i64 x = l; x < r; ++x) {
-            const i64 sx = srcRect.left + (2 * (x - dst.left) + 1) * sw / (2 * dw);
+            const i64 sx = srcRect.left + Scale(x - dst.left, sw, dw);
             if (sx >= 0 && sx < from->Width()) drow[x] = srow[sx];
         }
     }

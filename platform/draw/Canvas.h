@@ -16,7 +16,7 @@
 // w x w square from (x - (w - 1) / 2, y - (w - 1) / 2); width 2 thus covers
 // (x, y) .. (x + 1, y + 1). The squares of one LineTo (or of one whole
 // Polyline) are merged first, so each pixel is changed once in any mode.
-// Widths below 1 count as 1.
+// Widths below 1 count as 1, widths above kMaxPenWidth as kMaxPenWidth.
 //
 // Pen modes act per pixel on the red, green and blue bits: Copy = pen,
 // Xor = screen ^ pen, NotXor = ~(screen ^ pen).
@@ -30,6 +30,8 @@
 #include "platform/draw/TextEngine.h"
 
 namespace kvd {
+
+constexpr int kMaxPenWidth = 64;
 
 enum class PenMode { Copy, Xor, NotXor };
 enum class BrushStyle { Solid, Clear };

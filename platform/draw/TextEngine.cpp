@@ -42,6 +42,7 @@ void FixedCellTextEngine::Draw(Bitmap& bmp, int x, int y, const std::string& tex
                                const FontSpec& font, bool transparent, ColorRef background) {
     const int cw = CellWidth(font);
     const int ch = CellHeight(font);
+    if (x >= bmp.Width() || y >= bmp.Height() || static_cast<std::int64_t>(y) + ch <= 0) return;
     const TextExtent ext = Measure(text, font);
     const std::int64_t right = static_cast<std::int64_t>(x) + ext.width;
     const int r = static_cast<int>(std::min<std::int64_t>(right, 0x7FFFFFFF));

@@ -323,6 +323,26 @@ TEST(CopyRect, IntegerStretchRepeatsPixels) {
         for (int x = 0; x < 4; ++x) ASSERT_EQ(self.GetPixel(x, y), before.GetPixel(x / 2, y / 2));
 }
 
+TEST(CopyRect, HugeRectanglesDoNotOverflow) {
+    const Bitmap src = Noise(4, 4, 2);
+    Bitmap dst(4, 4, 0);
+    Canvas cv(dst);
+    // Only the middle of a huge source rectangle exists; it lands mid-way.
+    cv.CopyRect({-2000000000, 0, 2000000000, 4}, src, {-2000000000, 0, 2000000000, 4});
+    EXPECT_TRUE(SameBytes(dst, src));
+    cv.CopyRect({0, 0, 4, 4}, src, {-2000000000, -2000000000, 2000000000, 2000000000});
+    EXPECT_TRUE(SameBytes(dst, src));  // no destination centre falls on an existing pixel
+}
+
+TEST(Line, AbsurdPenWidthIsBounded) {
+    Bitmap b(6, 6, 0);
+    Canvas cv(b);
+    cv.pen = {0xFFFFFF, 1000000000, PenMode::Xor};
+    cv.MoveTo(0, 0);
+    cv.LineTo(5, 5);
+    EXPECT_EQ(Painted(b, 0).size(), 36u);
+}
+
 TEST(CopyRect, DrawPlacesWholeBitmap) {
     const Bitmap src = Noise(2, 2, 8);
     Bitmap dst(4, 4, 0);
