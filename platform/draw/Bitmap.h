@@ -40,7 +40,7 @@ public:
     static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28;
 
     Bitmap() = default;
-    Bitmap(int width, int height, ColorRef fill = 0);
+    Bitmap(int width, int height, ColorRef fill = 0);  // empty when SetSize refuses the size
 
     int Width() const { return width_; }
     int Height() const { return height_; }

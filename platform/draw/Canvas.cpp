@@ -91,8 +91,10 @@ public:
     }
 
     void Paint(Bitmap& bmp, const Pen& pen) {
-        std::sort(keys_.begin(), keys_.end());
-        keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+        if (pen.mode != PenMode::Copy) {  // copying twice changes nothing; toggling does
+            std::sort(keys_.begin(), keys_.end());
+            keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+        }
         const std::uint32_t p = ColorToPixel(pen.color);
         std::uint32_t* bits = bmp.Bits();
         for (std::uint64_t k : keys_) bits[k] = Apply(pen.mode, bits[k], p);
