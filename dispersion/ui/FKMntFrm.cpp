@@ -1,0 +1,26 @@
+#include "dispersion/ui/FKMntFrm.h"
+
+namespace kvd {
+
+TFKMntForm* FKMntForm = nullptr;
+
+TFKMntForm::TFKMntForm(QWidget* owner) : qt::PageForm(owner) {}
+
+TFKMntForm::~TFKMntForm() {
+    if (FKMntForm == this) FKMntForm = nullptr;
+}
+
+void TFKMntForm::JointoData(TrcSet*, int) {}
+
+void TFKMntForm::ClearData() {
+    if (!Fdata) return;
+    Fdata = false;
+}
+
+void TFKMntForm::FormResize() {}
+
+void TFKMntForm::ExtractData(TrcSet*) {}
+
+void TFKMntForm::MdlBack(ZVFilRcd&, FVMtxRcd&) {}
+
+}  // namespace kvd

@@ -1,0 +1,24 @@
+#include "dispersion/ui/LVMntFrm.h"
+
+namespace kvd {
+
+TLVMntForm* LVMntForm = nullptr;
+
+TLVMntForm::TLVMntForm(QWidget* owner) : qt::PageForm(owner) {}
+
+TLVMntForm::~TLVMntForm() {
+    if (LVMntForm == this) LVMntForm = nullptr;
+}
+
+void TLVMntForm::JointoData(ZVFilRcd&, FVMtxRcd&) {}
+
+void TLVMntForm::JointoDataCX(ZVFilRcd&) {}
+
+void TLVMntForm::ClearData() {
+    if (!Fdata) return;
+    Fdata = false;
+}
+
+void TLVMntForm::FormResize() {}
+
+}  // namespace kvd

@@ -1,0 +1,24 @@
+#include "inversion/ui/ZVMntFrm.h"
+
+namespace kvd {
+
+TZVMntForm* ZVMntForm = nullptr;
+
+TZVMntForm::TZVMntForm(QWidget* owner) : qt::PageForm(owner) {}
+
+TZVMntForm::~TZVMntForm() {
+    if (ZVMntForm == this) ZVMntForm = nullptr;
+}
+
+void TZVMntForm::JointoData(ZVFilRcd&) {}
+
+void TZVMntForm::ClearData() {
+    if (!Fdata) return;
+    Fdata = false;
+}
+
+void TZVMntForm::FormResize() {}
+
+void TZVMntForm::BackVcN(FVMtxRcd&) {}
+
+}  // namespace kvd

@@ -1,0 +1,28 @@
+#pragma once
+// The Z-V page: depth-velocity inversion of one dispersion curve.
+// (Placeholder: the page interface only.)
+#include "platform/qt/page.h"
+#include "records/KVDFile.h"
+
+namespace kvd {
+
+class TZVMntDrv;
+
+class TZVMntForm : public qt::PageForm {
+    Q_OBJECT
+public:
+    explicit TZVMntForm(QWidget* owner = nullptr);
+    ~TZVMntForm() override;
+
+    TZVMntDrv* Mdrv = nullptr;
+    ZVFilRcd Mfil{};  // the loaded result and its model
+
+    void JointoData(ZVFilRcd& Fil);
+    void ClearData() override;
+    void FormResize() override;
+    void BackVcN(FVMtxRcd& M);  // the model's curves for the F-K page
+};
+
+extern TZVMntForm* ZVMntForm;
+
+}  // namespace kvd

@@ -1,0 +1,98 @@
+#include "platform/qt/hold_repeat.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <cmath>
+
+namespace kvd::qt {
+
+HoldRepeater::HoldRepeater(QObject* parent, int firstPauseMs)
+    : QObject(parent), wait_(new QTimer(this)), repeat_(new QTimer(this)) {
+    wait_->setSingleShot(true);
+    wait_->setInterval(firstPauseMs);
+    repeat_->setSingleShot(true);
+    connect(wait_, &QTimer::timeout, this, &HoldRepeater::OnWaitTimeout);
+    connect(repeat_, &QTimer::timeout, this, &HoldRepeater::OnRepeat);
+}
+
+void HoldRepeater::Attach(QAbstractButton* button, std::function<void()> step, QWidget* sizeRef,
+                          std::function<int()> pause) {
+    bindings_.push_back({button, sizeRef ? sizeRef : button, std::move(step), std::move(pause)});
+    button->installEventFilter(this);
+    // A binding must not outlive its button.
+    connect(button, &QObject::destroyed, this, [this, button] {
+        if (current_ && current_->button == button) {
+            current_ = nullptr;
+            state_ = State::Idle;
+            repeat_->stop();
+        }
+        std::erase_if(bindings_, [button](const Binding& b) { return b.button == button; });
+    });
+}
+
+const HoldRepeater::Binding* HoldRepeater::Find(QObject* o) const {
+    for (const Binding& b : bindings_)
+        if (b.button == o) return &b;
+    return nullptr;
+}
+
+void HoldRepeater::Press(QAbstractButton* button) {
+    const Binding* b = Find(button);
+    if (!b || !button->isEnabled()) return;
+    current_ = b;
+    state_ = State::Waiting;
+    if (!wait_->isActive()) wait_->start();
+    b->step();
+}
+
+void HoldRepeater::Move(int x, int y) {
+    if (state_ == State::Idle || !current_) return;
+    const QWidget* r = current_->sizeRef;
+    if (x < 0 || x > r->width() || y < 0 || y >= r->height()) Release();
+}
+
+void HoldRepeater::Release() {
+    state_ = State::Idle;
+    current_ = nullptr;
+    repeat_->stop();
+}
+
+void HoldRepeater::OnWaitTimeout() {
+    if (state_ != State::Waiting) return;
+    state_ = State::Repeating;
+    repeat_->start(0);
+}
+
+void HoldRepeater::OnRepeat() {
+    if (state_ != State::Repeating || !current_) return;
+    const Binding* b = current_;
+    b->step();
+    // The step may have let go of the button (its page processed messages).
+    if (state_ != State::Repeating || current_ != b) return;
+    const int pause = b->pause ? b->pause() : 0;
+    repeat_->start(pause > 0 ? pause : 0);
+}
+
+bool HoldRepeater::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (auto* b = qobject_cast<QAbstractButton*>(watched)) Press(b);
+            break;
+        case QEvent::MouseMove:
+            if (current_ && current_->button == watched) {
+                const QPointF p = static_cast<QMouseEvent*>(event)->position();
+                Move(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (current_ && current_->button == watched) Release();
+            break;
+        default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kvd::qt

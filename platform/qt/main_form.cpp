@@ -1,0 +1,68 @@
+#include "platform/qt/main_form.h"
+
+#include "platform/qt/convert.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/services.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kvd::qt {
+
+MainForm::MainForm(QWidget* parent)
+    : QMainWindow(parent), pages_(new PageControl), panels_(new StatusPanels) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFont(FormFont());
+    auto* central = new QWidget(this);
+    auto* lay = new QVBoxLayout(central);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(pages_, 1);
+    lay->addWidget(panels_, 0);
+    setCentralWidget(central);
+    qApp->installEventFilter(this);
+}
+
+MainForm::~MainForm() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void MainForm::Refresh() { repaint(); }
+
+void MainForm::SetCaption(const std::string& caption) { setWindowTitle(ToQ(caption)); }
+
+void MainForm::Maximize() { setWindowState(windowState() | Qt::WindowMaximized); }
+
+int MainForm::VirtualKey(int qtKey) {
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return 112 + (qtKey - Qt::Key_F1);
+    return qtKey;
+}
+
+void MainForm::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void MainForm::closeEvent(QCloseEvent* e) {
+    e->accept();
+    RequestQuit();
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this && event != lastKey_) {
+        // The same event travels up the parents; preview it once.
+        lastKey_ = event;
+        QTimer::singleShot(0, this, [this] { lastKey_ = nullptr; });
+        FormKeyDown(VirtualKey(static_cast<QKeyEvent*>(event)->key()));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace kvd::qt

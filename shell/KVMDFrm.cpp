@@ -1,0 +1,237 @@
+#include "shell/KVMDFrm.h"
+
+#include "dispersion/ui/FKMntFrm.h"
+#include "dispersion/ui/LVMntFrm.h"
+#include "inversion/ui/ZVMntFrm.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/filesys.h"
+#include "platform/core/text.h"
+#include "platform/qt/page_control.h"
+#include "platform/qt/status_panels.h"
+#include "records/KVDFile.h"
+#include "records/QTRFile.h"
+#include "shell/HlpFrm.h"
+#include "viewer/ui/XTMntFrm.h"
+
+namespace kvd {
+
+TKVMForm* KVMForm = nullptr;
+
+namespace {
+
+constexpr int kPanelWidth = 50;
+constexpr int kPanelExtra = 32;      // page messages: text width + 32
+constexpr int kHelpPanelExtra = 24;  // the help panel at start-up: + 24
+
+unsigned LParamLo(std::intptr_t l) { return static_cast<unsigned>(static_cast<std::uintptr_t>(l) & 0xFFFFu); }
+unsigned LParamHi(std::intptr_t l) {
+    return static_cast<unsigned>((static_cast<std::uintptr_t>(l) >> 16) & 0xFFFFu);
+}
+
+}  // namespace
+
+std::string ChangeDirMessage(const std::string& dir) {
+    return "Cannot change the current directory to " + dir;
+}
+
+TKVMForm::TKVMForm(QWidget* parent) : qt::MainForm(parent) {
+    SetCaption(" KVD--面波测深（单点）处理系统");
+    resize(537, 352);
+    MPCtl = Pages();
+    MStBar = Panels();
+    for (const char* t : {"X-T...", "F-K...", "X-F...", "Z-V...", "Help...", "..."})
+        MStBar->AddPanel(t, kPanelWidth);
+
+    // FormCreate
+    Maximize();
+    Dir0 = GetCurrentDir();
+    Dir1 = Dir0;
+    CreatePages();
+
+    MPCtl->SetOnChange([this] { MPCtlChange(); });
+}
+
+TKVMForm::~TKVMForm() {
+    ForgetTarget(this);
+    if (KVMForm == this) KVMForm = nullptr;
+}
+
+void TKVMForm::CreatePages() {
+    XTMntForm = new TXTMntForm(this);
+    MPCtl->AddSheet(XTMntForm, "原始数据页面");
+    XTMntForm->Mhwnd = this;
+
+    FKMntForm = new TFKMntForm(this);
+    MPCtl->AddSheet(FKMntForm, " F-K 域基阶提取页面");
+    FKMntForm->Mhwnd = this;
+
+    LVMntForm = new TLVMntForm(this);
+    MPCtl->AddSheet(LVMntForm, " X-F域 叠加页面");
+    LVMntForm->Mhwnd = this;
+
+    ZVMntForm = new TZVMntForm(this);
+    MPCtl->AddSheet(ZVMntForm, " 深度--速度反演页面 ");
+    ZVMntForm->Mhwnd = this;
+
+    HlpForm = new THlpForm(this);
+    MPCtl->AddSheet(HlpForm, "帮助页面");
+    HlpForm->Mhwnd = this;
+
+    MStBar->SetFitted(4, HlpForm->Fdata ? "Help in use." : "No Help File.", kHelpPanelExtra);
+    Refresh();
+    MPCtl->SetActiveSheet(XTSht);
+}
+
+void TKVMForm::FormShow() {
+    const std::pair<int, qt::PageForm*> pages[] = {
+        {ZVSht, ZVMntForm}, {LVSht, LVMntForm}, {FKSht, FKMntForm}, {XTSht, XTMntForm}};
+    for (const auto& [sheet, page] : pages) {
+        MPCtl->SetActiveSheet(sheet);
+        if (page) page->FormResize();
+    }
+}
+
+bool TKVMForm::ChangeDir(const std::string& dir) {
+    if (SetCurrentDir(dir)) return true;
+    ShowMessage(ChangeDirMessage(dir));
+    return false;
+}
+
+void TKVMForm::FormKeyDown(int key) {
+    if (key != kVkF1) return;
+    const int active = MPCtl->ActiveSheet();
+    int n = 0;
+    switch (active) {
+        case XTSht: n = 1; break;
+        case FKSht: n = 2; break;
+        case LVSht: n = 3; break;
+        case ZVSht: n = 4; break;
+        default: return;  // the help sheet (or none): nothing
+    }
+    // A directory removed under us has no name to keep: Dir1 stays.
+    const std::string cur = GetCurrentDir();
+    if (!cur.empty()) Dir1 = cur;
+    if (!ChangeDir(Dir0)) return;
+    MPCtl->SetActiveSheet(HlpSht);
+    if (HlpForm) HlpForm->PutGuide(n);
+}
+
+void TKVMForm::MPCtlChange() {
+    if (MPCtl->ActiveSheet() == HlpSht) {
+        const std::string cur = GetCurrentDir();
+        if (!cur.empty()) Dir1 = cur;
+        if (!ChangeDir(Dir0)) return;
+        if (HlpForm) HlpForm->PutGuide(0);
+    } else {
+        ChangeDir(Dir1);
+    }
+}
+
+void TKVMForm::WritePanel(int i, const std::string& text) {
+    MStBar->SetFitted(i, text, kPanelExtra);
+    Refresh();
+}
+
+void TKVMForm::HandleMessage(std::uint32_t msg, std::intptr_t wparam, std::intptr_t lparam) {
+    switch (msg) {
+        case XTMsg: XTMsgdo(wparam, lparam); break;
+        case FKMsg: FKMsgdo(wparam, lparam); break;
+        case LVMsg: LVMsgdo(wparam, lparam); break;
+        case ZVMsg: ZVMsgdo(wparam, lparam); break;
+        case HlpMsg: HlpMsgdo(wparam, lparam); break;
+        default: break;
+    }
+}
+
+void TKVMForm::XTMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
+    switch (wparam) {
+        case 1:
+            FKMntForm->ClearData();
+            LVMntForm->ClearData();
+            MStBar->SetPanel(0, "X-T...", kPanelWidth);
+            MStBar->SetPanel(1, "F-K...", kPanelWidth);
+            MStBar->SetPanel(2, "X-F...", kPanelWidth);
+            if (XTMntForm->Fdata && XTMntForm->Ptst && XTMntForm->Ptst->Hdr)
+                WritePanel(0, "X-T File:" + FileNamePart(XTMntForm->Ptst->Hdr->Flnm.Str()));
+            break;
+        case 2:
+            FKMntForm->ClearData();
+            LVMntForm->ClearData();
+            WritePanel(1, "F-K Waiting for 2D-FFT...");
+            FKMntForm->JointoData(XTMntForm->Ptst, static_cast<int>(LParamLo(lparam)));
+            MPCtl->SetActiveSheet(FKSht);
+            WritePanel(1, "F-K 2D-FFT done");
+            break;
+        default: break;
+    }
+}
+
+void TKVMForm::FKMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
+    if (wparam == 1) {
+        switch (LParamLo(lparam)) {
+            case 0: WritePanel(1, "F-K Waiting for Extract data..."); break;
+            case 1: FKMntForm->ExtractData(XTMntForm->Pdtst); break;
+            case 2:
+                XTMntForm->SetCmpSht(true);
+                WritePanel(1, "F-K Data extracted.");
+                break;
+            default: break;
+        }
+    }
+    // WParam 2 (the dispersion curves and the X-F page) needs the F-K
+    // transform's curve routines; until the F-K page holds a transform
+    // there is nothing to hand over.
+}
+
+void TKVMForm::LVMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
+    // WParam 1 and 2 refill the constant- and variable-offset curves from
+    // the F-K transform, which only the F-K page can hold.
+    if (wparam == 3) {
+        std::string text;
+        if (LParamLo(lparam) == 1) {
+            MPCtl->SetActiveSheet(ZVSht);
+            ZVMntForm->JointoData(ZVRcdC);
+            text = "恒定偏移叠加深度-速度";
+        } else if (LParamLo(lparam) == 2) {
+            MPCtl->SetActiveSheet(ZVSht);
+            ZVMntForm->JointoData(ZVRcdX);
+            text = "变偏移叠加深度-速度";
+        }
+        WritePanel(3, text);
+    }
+    (void)LParamHi;
+}
+
+void TKVMForm::ZVMsgdo(std::intptr_t wparam, std::intptr_t) {
+    // The record-identity rule: a model goes back to the F-K page only when
+    // its result was computed from the record loaded now.
+    auto sameRecord = [] {
+        return FKMntForm->Fdata && XTMntForm->Ptst && XTMntForm->Ptst->Hdr &&
+               ZVMntForm->Mfil.XTFlnm.str() == XTMntForm->Ptst->Hdr->Flnm.Str();
+    };
+    switch (wparam) {
+        case 1: WritePanel(3, "Z-V File:" + FileNamePart(ZVMntForm->Mfil.ZVFlnm.str())); break;
+        case 2:
+            if (sameRecord()) ZVMntForm->BackVcN(FVMtxV);
+            break;
+        case 3:
+            if (sameRecord()) FKMntForm->MdlBack(ZVMntForm->Mfil, FVMtxV);
+            break;
+        default: break;
+    }
+}
+
+void TKVMForm::HlpMsgdo(std::intptr_t wparam, std::intptr_t) {
+    int sheet;
+    switch (wparam) {
+        case 1: sheet = XTSht; break;
+        case 2: sheet = FKSht; break;
+        case 3: sheet = LVSht; break;
+        case 4: sheet = ZVSht; break;
+        default: return;
+    }
+    MPCtl->SetActiveSheet(sheet);
+    ChangeDir(Dir1);
+}
+
+}  // namespace kvd
