@@ -33,6 +33,9 @@ std::unique_ptr<kvd::TrcSet> MakeRecord(const SynthLayout& L, const std::vector<
 
     std::vector<double> s(static_cast<std::size_t>(L.Nch) * L.Tsz, 0.0);
     const double df = 0.05;
+    long double xmin = 1e30L;
+    for (int k = 0; k < L.Nch; ++k)
+        xmin = std::min(xmin, std::fabs(static_cast<long double>(L.XSOf) + k * static_cast<long double>(L.GSpc)));
     for (const SynthWave& w : waves) {
         for (double f = w.fLo; f <= w.fHi + 1e-9; f += df) {
             const double a = w.amp * Taper(f, w.fLo, w.fHi);
@@ -46,8 +49,9 @@ std::unique_ptr<kvd::TrcSet> MakeRecord(const SynthLayout& L, const std::vector<
                 const long double ph0 = -om * w.T0 - om * x / c;
                 std::complex<long double> z(std::cos(ph0), std::sin(ph0));
                 double* tr = &s[static_cast<std::size_t>(k) * L.Tsz];
+                const double ak = x > 0 ? a * static_cast<double>(std::pow(xmin / x, static_cast<long double>(L.Spread))) : a;
                 for (int n = 0; n < L.Tsz; ++n) {
-                    tr[n] += a * static_cast<double>(z.real());
+                    tr[n] += ak * static_cast<double>(z.real());
                     z *= step;
                 }
             }

@@ -20,6 +20,7 @@ struct SynthLayout {
     float Srt = 0.001f;     // sample interval, s
     float GSpc = 2.0f;      // spacing, m
     float XSOf = 10.0f;     // offset of trace 1, m
+    double Spread = 0.5;    // amplitude falls as (nearest offset / offset)^Spread
 };
 
 // One surface wave: phase velocity c(f) (m/s) over a band with a cosine
@@ -27,13 +28,13 @@ struct SynthLayout {
 // time T0 at zero offset).
 struct SynthWave {
     std::function<double(double)> c;  // phase velocity at f (Hz), m/s
-    double fLo = 3.0, fHi = 70.0;     // band with tapers, Hz
+    double fLo = 1.0, fHi = 70.0;     // band with tapers, Hz
     double amp = 1.0;                 // relative amplitude
     double T0 = 0.05;                 // start time, s
 };
 
 // The record with the layout's header (GAMd linear). Samples are scaled so
-// that the largest is about `peak`; amplitude does not decay with offset.
+// that the largest is about `peak`.
 std::unique_ptr<kvd::TrcSet> MakeRecord(const SynthLayout& L, const std::vector<SynthWave>& waves,
                                         double peak = 1.0e6);
 // The same record numbered far-to-near: traces reversed, XSOf the far

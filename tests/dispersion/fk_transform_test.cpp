@@ -1,0 +1,319 @@
+// The F-K transform: sizing, kernel, layout against a long-double 2-D DFT,
+// ridges of synthetic waves, far-to-near numbering, threads and guards.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "dispersion/engine/FKSFFT.h"
+#include "dispersion/engine/FKThreads.h"
+#include "tests/support/synth_records.h"
+
+using kvd::TKVDFT2D;
+using kvdtest::SynthLayout;
+using kvdtest::SynthWave;
+using CL = std::complex<long double>;
+
+namespace {
+
+std::unique_ptr<kvd::TrcSet> PlainRecord(int nch, int tsz, float srt, float gspc, float xsof) {
+    auto P = std::make_unique<kvd::TrcSet>(nch, tsz);
+    P->NewHdr();
+    P->Hdr->GAMd = kvd::kGALinear;
+    P->Hdr->GatMd = 1;
+    P->Hdr->Srt = srt;
+    P->Hdr->GSpc = gspc;
+    P->Hdr->XSOf = xsof;
+    return P;
+}
+
+bool SameMatrix(const TKVDFT2D& a, const TKVDFT2D& b) {
+    if (a.hN != b.hN || a.flm != b.flm) return false;
+    for (int f = 0; f < a.flm; ++f)
+        if (std::memcmp(a.Col(f), b.Col(f), sizeof(float) * 2 * a.hN) != 0) return false;
+    return true;
+}
+
+int RidgeK(TKVDFT2D& T, int f) {
+    std::vector<float> a(static_cast<std::size_t>(T.hN));
+    T.AFRowOut(a.data(), T.hN - 1, f);
+    int best = 0;
+    for (int k = 1; k < T.hN; ++k)
+        if (a[static_cast<std::size_t>(k)] > a[static_cast<std::size_t>(best)]) best = k;
+    return best;
+}
+
+}  // namespace
+
+struct FKSizeRow {
+    const char* name;
+    int Nch, Tsz, FsgN;
+    float Srt, GSpc;
+    int vN, flm, hN;
+    float dF, maxK, dK;
+};
+class FKSizing : public ::testing::TestWithParam<FKSizeRow> {};
+
+TEST_P(FKSizing, FollowsTheBandAndPaddingRules) {
+    const FKSizeRow& r = GetParam();
+    auto P = PlainRecord(r.Nch, r.Tsz, r.Srt, r.GSpc, 5.0f);
+    P->TrcpA[0][3] = 100;
+    TKVDFT2D T;
+    ASSERT_TRUE(T.JointoData(P.get(), 256, r.FsgN, 8));
+    EXPECT_EQ(T.vN, r.vN);
+    EXPECT_EQ(T.flm, r.flm);
+    EXPECT_EQ(T.hN, r.hN);
+    EXPECT_EQ(1 << T.hM, T.hN);
+    EXPECT_EQ(T.Kbfsz, 8 * r.flm);
+    EXPECT_EQ(T.Bfsz, 8 * std::max(r.vN, r.hN));
+    EXPECT_EQ(T.xN, r.Nch);
+    EXPECT_EQ(T.tN, r.Tsz);
+    if (r.dF > 0) EXPECT_FLOAT_EQ(T.dF, r.dF);
+    if (r.maxK > 0) EXPECT_EQ(T.maxK, r.maxK);
+    if (r.dK > 0) EXPECT_EQ(T.dK, r.dK);
+    EXPECT_TRUE(T.Fdata);
+    EXPECT_FALSE(T.Fextr);
+    EXPECT_TRUE(T.Fkdir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FKSizing,
+    ::testing::Values(FKSizeRow{"example", 24, 1024, 4, 0.0005f, 2.0f, 2048, 256, 256, 0.9765625f, 0.5f, 0.001953125f},
+                      FKSizeRow{"fsg16", 24, 1024, 16, 0.0005f, 2.0f, 2048, 1024, 256, 0, 0, 0},
+                      FKSizeRow{"fsg1", 24, 1000, 1, 0.0005f, 2.0f, 8192, 256, 256, 0, 0, 0},
+                      FKSizeRow{"nch48", 48, 1024, 4, 0.001f, 1.0f, 2048, 256, 512, 0, 1.0f, 0},
+                      FKSizeRow{"nch32", 32, 1024, 4, 0.001f, 1.0f, 2048, 256, 256, 0, 0, 0},
+                      FKSizeRow{"fsg0clamped", 12, 300, 0, 0.001f, 1.0f, 8192, 256, 128, 0, 0, 0}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(FKTransform, KernelHasTheStatedWeights) {
+    TKVDFT2D T;
+    EXPECT_NEAR(T.FAM[2][2], 0.181555, 2e-6);
+    EXPECT_NEAR(T.FAM[1][2], 0.108069, 2e-6);
+    EXPECT_NEAR(T.FAM[1][1], 0.059328, 2e-6);
+    EXPECT_NEAR(T.FAM[0][2], 0.017291, 2e-6);
+    EXPECT_NEAR(T.FAM[0][1], 0.009262, 2e-6);
+    EXPECT_NEAR(T.FAM[0][0], 0.001401, 2e-6);
+    double sum = 0, rows01 = 0;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            sum += T.FAM[i][j];
+            if (i < 2) rows01 += T.FAM[i][j];
+            EXPECT_EQ(T.FAM[i][j], T.FAM[4 - i][j]);
+            EXPECT_EQ(T.FAM[i][j], T.FAM[j][i]);
+        }
+    EXPECT_NEAR(sum, 1.0, 1e-6);
+    EXPECT_NEAR(rows01, 0.284, 1e-3);
+}
+
+// The whole layout (order by offset, offset weights, extrapolated edge
+// traces, zero padding, transform signs and scales) rebuilt independently
+// and transformed by a long-double 2-D DFT.
+TEST(FKTransform, MatchesLongDoubleTwoDimensionalDFTOfTheLayout) {
+    for (bool reversed : {false, true}) {
+        const int nch = 3, tsz = 20;
+        auto P = PlainRecord(nch, tsz, 0.002f, 1.5f, 4.0f);
+        std::mt19937 g(5);
+        std::uniform_int_distribution<int> u(-30000, 30000);
+        for (int k = 0; k < nch; ++k)
+            for (int n = 0; n < tsz; ++n) P->TrcpA[k][n] = u(g);
+        auto R = reversed ? kvdtest::Reversed(*P) : nullptr;
+        TKVDFT2D T;
+        ASSERT_TRUE(T.JointoData(reversed ? R.get() : P.get(), 8, 16, 8));
+        ASSERT_EQ(T.vN, 64);
+        ASSERT_EQ(T.hN, 32);
+        ASSERT_EQ(T.flm, 32);
+        EXPECT_EQ(T.Fkdir, !reversed);
+
+        // Positions: nearest first, weights (X0 + r dx)/X0.
+        const int vN = 64, hN = 32, flm = 32;
+        std::vector<std::vector<float>> pos(hN, std::vector<float>(tsz, 0.0f));
+        const long double X0 = 4.0L, dx = 1.5L;
+        for (int r = 0; r < nch; ++r)
+            for (int n = 0; n < tsz; ++n)
+                pos[r][n] = static_cast<float>(static_cast<float>(P->TrcpA[r][n]) * ((X0 + r * dx) / X0));
+        auto smooth = [&](const std::vector<float>& a, int ka, const std::vector<float>& b, int kb) {
+            std::vector<float> o(tsz);
+            for (int s = 0; s < tsz; ++s) {
+                long double acc = 0;
+                for (int t = -2; t <= 2; ++t)
+                    if (s + t >= 0 && s + t < tsz)
+                        acc += (long double)T.FAM[ka][t + 2] * a[s + t] + (long double)T.FAM[kb][t + 2] * b[s + t];
+                o[s] = static_cast<float>(acc);
+            }
+            return o;
+        };
+        const int half = (hN + nch) / 2;  // 17
+        for (int r = nch; r < half && r < nch + 8; ++r) pos[r] = smooth(pos[r - 2], 0, pos[r - 1], 1);
+        for (int r = hN - 1; r >= half && r > hN - 8; --r) {
+            const auto& a = r == hN - 1 ? pos[1] : (r == hN - 2 ? pos[0] : pos[r + 2]);
+            const auto& b = r == hN - 1 ? pos[0] : pos[r + 1];
+            pos[r] = smooth(a, 4, b, 3);
+        }
+        const long double st = std::ldexp(1.0L, -((6 - 1) / 2));
+        const long double sx = std::ldexp(1.0L, -(5 - 5 / 2));
+        std::vector<std::vector<CL>> rows(hN);
+        for (int r = 0; r < hN; ++r) {
+            std::vector<CL> x(vN);
+            for (int n = 0; n < tsz; ++n) x[n] = pos[r][n];
+            rows[r] = kvdtest::NaiveDFT(x, -1, st);
+        }
+        std::vector<CL> got, want;
+        for (int f = 0; f < flm; ++f) {
+            std::vector<CL> c(hN);
+            for (int r = 0; r < hN; ++r) c[r] = rows[r][f];
+            const auto K = kvdtest::NaiveDFT(c, +1, sx);
+            for (int k = 0; k < hN; ++k) {
+                want.push_back(K[k]);
+                got.emplace_back(T.Re(k, f), T.Im(k, f));
+            }
+        }
+        const auto e = kvdtest::Compare(got, want);
+        EXPECT_LT(e.rms, 1e-6) << reversed;
+        EXPECT_LT(e.max, 2e-6) << reversed;
+    }
+}
+
+TEST(FKTransform, PlaneWaveRidgeLiesAtItsWavenumber) {
+    SynthLayout L;  // 24 traces at 2 m, 1 ms, 1024 samples
+    SynthWave w;
+    w.c = [](double) { return 250.0; };
+    w.fLo = 2;
+    w.fHi = 70;
+    auto P = kvdtest::MakeRecord(L, {w});
+    TKVDFT2D T;
+    ASSERT_TRUE(T.JointoData(P.get(), 256, 4, 8));
+    ASSERT_EQ(T.hN, 256);
+    for (int f = 0; f < T.flm; ++f) {
+        const double fHz = f * T.dF;
+        if (fHz < 6 || fHz > 60) continue;
+        const double K = fHz * T.hN * 2.0 / 250.0;
+        EXPECT_LE(std::fabs(RidgeK(T, f) - K), 1.0) << "f " << fHz;
+    }
+}
+
+TEST(FKTransform, DispersiveRidgeFollowsThePhaseVelocity) {
+    for (int nch : {24, 48}) {
+        SynthLayout L;
+        L.Nch = nch;
+        L.GSpc = nch == 24 ? 2.0f : 1.0f;
+        SynthWave w;
+        w.c = kvdtest::DispersiveC;
+        auto P = kvdtest::MakeRecord(L, {w});
+        TKVDFT2D T;
+        ASSERT_TRUE(T.JointoData(P.get(), 256, 4, 8));
+        for (int f = 0; f < T.flm; ++f) {
+            const double fHz = f * T.dF;
+            if (fHz < 8 || fHz > 55) continue;
+            const double K = fHz * T.hN * L.GSpc / kvdtest::DispersiveC(fHz);
+            int k = RidgeK(T, f);
+            double d = std::fabs(k - K);
+            d = std::min(d, std::fabs(d - T.hN));
+            EXPECT_LE(d, 1.0) << "nch " << nch << " f " << fHz;
+        }
+    }
+}
+
+TEST(FKTransform, FarToNearNumberingGivesTheSameMatrix) {
+    SynthLayout L;
+    SynthWave w;
+    w.c = kvdtest::DispersiveC;
+    auto P = kvdtest::MakeRecord(L, {w});
+    auto R = kvdtest::Reversed(*P);
+    TKVDFT2D a, b;
+    ASSERT_TRUE(a.JointoData(P.get(), 256, 4, 8));
+    ASSERT_TRUE(b.JointoData(R.get(), 256, 4, 8));
+    EXPECT_TRUE(a.Fkdir);
+    EXPECT_FALSE(b.Fkdir);
+    EXPECT_EQ(a.Sgd0, b.Sgd1);
+    EXPECT_EQ(a.Sgd1, b.Sgd0);
+    EXPECT_TRUE(SameMatrix(a, b));
+}
+
+TEST(FKTransform, EqualEndOffsetsCountAsFarToNear) {
+    auto P = PlainRecord(4, 64, 0.001f, 2.0f, -3.0f);  // positions -3, -1, 1, 3
+    P->TrcpA[1][5] = 1000;
+    TKVDFT2D T;
+    ASSERT_TRUE(T.JointoData(P.get(), 16, 16, 8));
+    EXPECT_EQ(T.Sgd0, 3.0f);
+    EXPECT_EQ(T.Sgd1, 3.0f);
+    EXPECT_FALSE(T.Fkdir);
+}
+
+TEST(FKTransform, ResultsDoNotDependOnTheThreadCount) {
+    SynthLayout L;
+    L.Nch = 30;
+    SynthWave w;
+    w.c = kvdtest::DispersiveC;
+    auto P = kvdtest::MakeRecord(L, {w});
+    kvd::SetFKThreads(1);
+    TKVDFT2D a;
+    ASSERT_TRUE(a.JointoData(P.get(), 256, 8, 8));
+    kvd::SetFKThreads(7);
+    TKVDFT2D b;
+    ASSERT_TRUE(b.JointoData(P.get(), 256, 8, 8));
+    kvd::SetFKThreads(0);
+    EXPECT_TRUE(SameMatrix(a, b));
+}
+
+TEST(FKTransform, NewRecordsGrowAndShrinkTheMatrix) {
+    auto small = PlainRecord(6, 100, 0.001f, 1.0f, 2.0f);
+    auto big = PlainRecord(40, 2000, 0.001f, 1.0f, 2.0f);
+    TKVDFT2D T;
+    ASSERT_TRUE(T.JointoData(small.get(), 256, 16, 8));
+    EXPECT_EQ(T.hN, 64);
+    ASSERT_TRUE(T.JointoData(big.get(), 256, 16, 8));
+    EXPECT_EQ(T.hN, 512);
+    EXPECT_EQ(T.vN, 4096);
+    EXPECT_EQ(T.flm, 2048);
+    ASSERT_TRUE(T.JointoData(small.get(), 256, 16, 8));
+    EXPECT_EQ(T.hN, 64);
+    EXPECT_EQ(T.flm, 256);
+    EXPECT_EQ(T.Kbfsz, 8 * 256);
+    T.ClearData();
+    EXPECT_FALSE(T.Fdata);
+    EXPECT_EQ(T.Kbfsz, 0);
+}
+
+struct RefuseRow {
+    const char* name;
+    int nch;
+    float xsof, gspc;
+};
+class FKRefuses : public ::testing::TestWithParam<RefuseRow> {};
+TEST_P(FKRefuses, LeavesNoMatrix) {
+    const RefuseRow& r = GetParam();
+    auto P = PlainRecord(r.nch, 64, 0.001f, r.gspc, r.xsof);
+    TKVDFT2D T;
+    auto ok = PlainRecord(4, 64, 0.001f, 1.0f, 1.0f);
+    ASSERT_TRUE(T.JointoData(ok.get(), 16, 16, 8));
+    EXPECT_FALSE(T.JointoData(P.get(), 256, 4, 8));
+    EXPECT_FALSE(T.Fdata);
+    EXPECT_FALSE(T.Fextr);
+    EXPECT_EQ(T.Kbfsz, 0);
+    EXPECT_EQ(T.hN, 0);
+    EXPECT_EQ(T.flm, 0);
+    // Nothing downstream may touch a matrix that is not there.
+    std::vector<std::int32_t> k1(4, 0), k2(4, 0);
+    T.KBndIFFT(k1, k2, 0, 3);
+    T.ExtractData(P.get());
+    kvd::ZVFilRcd rec;
+    T.CFVFilOut(rec, 1, r.nch);
+    EXPECT_EQ(rec.FVlm, 0);
+}
+INSTANTIATE_TEST_SUITE_P(Table, FKRefuses,
+                         ::testing::Values(RefuseRow{"single_trace", 1, 5.0f, 1.0f},
+                                           RefuseRow{"zero_near_offset", 8, 0.0f, 1.0f},
+                                           RefuseRow{"zero_far_to_near", 8, -7.0f, 1.0f}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(FKTransform, MissingRecordIsRefused) {
+    TKVDFT2D T;
+    EXPECT_FALSE(T.JointoData(nullptr, 256, 4, 8));
+    kvd::TrcSet noHdr(4, 16);
+    EXPECT_FALSE(T.JointoData(&noHdr, 256, 4, 8));
+    EXPECT_FALSE(T.Fdata);
+}
