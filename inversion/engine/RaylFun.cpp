@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "inversion/engine/ZVSInv.h"
+#include "inversion/engine/RaylKernel.h"
 
 namespace kvd {
 namespace {
@@ -65,29 +65,30 @@ void BuildT(const Side<N>& s1, const Side<N>& s2, int sa, int sb, N* T) {
 
 // out = M y, each component accumulated in extended precision.
 inline void MulRMY(const double* M, const double* y, double* out) {
+    using LD = long double;
     for (int r = 0; r < 5; ++r) {
         const double* m = M + 5 * r;
-        long double s = static_cast<long double>(m[0]) * y[0];
-        s += static_cast<long double>(m[1]) * y[1];
-        s += static_cast<long double>(m[2]) * y[2];
-        s += static_cast<long double>(m[3]) * y[3];
-        s += static_cast<long double>(m[4]) * y[4];
-        out[r] = static_cast<double>(s);
+        out[r] = static_cast<double>(LD(m[0]) * y[0] + LD(m[1]) * y[1] + LD(m[2]) * y[2] +
+                                     LD(m[3]) * y[3] + LD(m[4]) * y[4]);
     }
 }
 
-// Real and imaginary parts of a complex matrix times a real vector.
+// Real and imaginary parts of a complex matrix times a real vector. Each
+// component is one short extended-precision sum: nothing extended outlives
+// its statement (spilling 80-bit values costs more than the products).
 inline void MulCMYr(const Cx* M, const double* y, double* re, double* im) {
+    using LD = long double;
+#pragma GCC unroll 1
     for (int r = 0; r < 5; ++r) {
         const Cx* m = M + 5 * r;
-        long double s = static_cast<long double>(m[0].r) * y[0];
-        long double t = static_cast<long double>(m[0].i) * y[0];
-        for (int c = 1; c < 5; ++c) {
-            s += static_cast<long double>(m[c].r) * y[c];
-            t += static_cast<long double>(m[c].i) * y[c];
-        }
-        re[r] = static_cast<double>(s);
-        im[r] = static_cast<double>(t);
+        re[r] = static_cast<double>(LD(m[0].r) * y[0] + LD(m[1].r) * y[1] + LD(m[2].r) * y[2] +
+                                    LD(m[3].r) * y[3] + LD(m[4].r) * y[4]);
+    }
+#pragma GCC unroll 1
+    for (int r = 0; r < 5; ++r) {
+        const Cx* m = M + 5 * r;
+        im[r] = static_cast<double>(LD(m[0].i) * y[0] + LD(m[1].i) * y[1] + LD(m[2].i) * y[2] +
+                                    LD(m[3].i) * y[3] + LD(m[4].i) * y[4]);
     }
 }
 
@@ -161,67 +162,154 @@ inline void SideWeights(Vert r, double kt, bool scaled, Cx* w, double& fac) {
 
 }  // namespace
 
-long double TFRaylCal::RaylFun(float c) {
-    // A trial velocity on a layer's P or S velocity makes a vertical term 0.
+namespace rayl {
+
+long double Value(const TFRaylCal& C, const struct CPrep& P, float omega, long double& im);
+
+// Everything of one trial velocity that does not depend on the frequency.
+struct LyrPrep {
+    KMat K;
+    Vert ra, rb;
+    int kind;       // 0: all real, four real products; 1: conjugate couples; 2: complex
+    int sa[4], sb[4];
+    int npair;
+    double M[200];  // kind 0: 4 real matrices; 1: 2 complex; 2: 4 complex (Cx pairs)
+};
+
+struct CPrep {
+    int N = 0;
+    double c = 0;
+    bool realY = false;
+    double y0r[5] = {}, y0i[5] = {};
+    LyrPrep L[kLyrMax + 1];
+};
+
+void PrepDeleter::operator()(CPrep* p) const { delete p; }
+
+PrepPtr NewPrep() { return PrepPtr(new CPrep); }
+
+CPrep& ThreadPrep() {
+    thread_local CPrep p;
+    return p;
+}
+
+float Nudge(const TFRaylCal& C, float c) {
     for (int guard = 0; guard <= 2 * kLyrMax + 1; ++guard) {
         bool hit = false;
-        for (int k = 1; k <= Nlm; ++k)
-            if (c == Alpha[k] || c == Beta[k]) hit = true;
+        for (int k = 1; k <= C.Nlm; ++k)
+            if (c == C.Alpha[k] || c == C.Beta[k]) hit = true;
         if (!hit) break;
         c = std::nextafter(c, HUGE_VALF);
     }
-    long double im = 0;
-    long double r = Secular(c, false, im);
-    if (!(std::isfinite(r) && std::isfinite(im))) r = Secular(c, true, im);
-    ImgFrl = static_cast<float>(im);
-    return r;
+    return c;
 }
 
-long double TFRaylCal::Secular(float cf, bool scaled, long double& imOut) const {
-    const int N = Nlm;
-    if (N < 1) {
-        imOut = 0;
-        return 0;
-    }
+void Prep(const TFRaylCal& C, float cf, CPrep& P) {
+    const int N = C.Nlm;
+    P.N = N;
+    if (N < 1) return;
     const double c = cf;
     const double csq = c * c;
-    const long double kk = static_cast<double>(static_cast<long double>(Omega) / c);
+    P.c = c;
+    for (int i = 0; i < 5; ++i) P.y0i[i] = 0;
 
     // Start vector of the half-space.
-    double yr[5], yi[5] = {0, 0, 0, 0, 0};
-    bool realY;
     {
-        const double an = static_cast<double>(Alpha[N]) * Alpha[N];
-        const double bn = static_cast<double>(Beta[N]) * Beta[N];
-        const double rho = Rho[N];
+        const double an = static_cast<double>(C.Alpha[N]) * C.Alpha[N];
+        const double bn = static_cast<double>(C.Beta[N]) * C.Beta[N];
+        const double rho = C.Rho[N];
         const double gma = static_cast<double>(2.0L * bn / csq);
         const Vert ra = VertTerm(csq, an), rb = VertTerm(csq, bn);
-        realY = !ra.im && !rb.im && !ForceComplex;
+        P.realY = !ra.im && !rb.im && !C.ForceComplex;
         if (!ra.im && !rb.im) {
             const long double rab = static_cast<long double>(ra.v) * rb.v;
             const long double g1 = gma - 1.0L;
-            yr[0] = static_cast<double>((1.0L - 1.0L / rab) / (static_cast<long double>(rho) * rho));
-            yr[1] = static_cast<double>(1.0L / (rho * static_cast<long double>(ra.v)));
-            yr[2] = static_cast<double>(gma / static_cast<long double>(rho) - g1 / (rho * rab));
-            yr[3] = static_cast<double>(-1.0L / (rho * static_cast<long double>(rb.v)));
-            yr[4] = static_cast<double>(static_cast<long double>(gma) * gma - g1 * g1 / rab);
+            P.y0r[0] = static_cast<double>((1.0L - 1.0L / rab) / (static_cast<long double>(rho) * rho));
+            P.y0r[1] = static_cast<double>(1.0L / (rho * static_cast<long double>(ra.v)));
+            P.y0r[2] = static_cast<double>(gma / static_cast<long double>(rho) - g1 / (rho * rab));
+            P.y0r[3] = static_cast<double>(-1.0L / (rho * static_cast<long double>(rb.v)));
+            P.y0r[4] = static_cast<double>(static_cast<long double>(gma) * gma - g1 * g1 / rab);
         } else {
             const Cx cra = AsCx(ra), crb = AsCx(rb);
             const Cx irab = Inv(cra * crb);
             const double g1 = gma - 1.0;
-            const Cx y1 = (1.0 / (rho * rho)) * (Cx{1.0, 0.0} - irab);
-            const Cx y2 = Inv(rho * cra);
-            const Cx y3 = Cx{gma / rho, 0.0} - (g1 / rho) * irab;
-            const Cx y4 = -Inv(rho * crb);
-            const Cx y5 = Cx{gma * gma, 0.0} - (g1 * g1) * irab;
-            const Cx ys[5] = {y1, y2, y3, y4, y5};
+            const Cx ys[5] = {(1.0 / (rho * rho)) * (Cx{1.0, 0.0} - irab), Inv(rho * cra),
+                              Cx{gma / rho, 0.0} - (g1 / rho) * irab, -Inv(rho * crb),
+                              Cx{gma * gma, 0.0} - (g1 * g1) * irab};
             for (int i = 0; i < 5; ++i) {
-                yr[i] = ys[i].r;
-                yi[i] = ys[i].i;
+                P.y0r[i] = ys[i].r;
+                P.y0i[i] = ys[i].i;
             }
         }
     }
 
+    static const int kSa[4] = {1, 1, -1, -1}, kSb[4] = {1, -1, 1, -1};
+    for (int m = N - 1; m >= 1; --m) {
+        LyrPrep& L = P.L[m];
+        const double asq = static_cast<double>(C.Alpha[m]) * C.Alpha[m];
+        const double bsq = static_cast<double>(C.Beta[m]) * C.Beta[m];
+        const double rho = C.Rho[m];
+        const double gma = static_cast<double>(2.0L * bsq / csq);
+        L.ra = VertTerm(csq, asq);
+        L.rb = VertTerm(csq, bsq);
+
+        // Constant part.
+        const double g = gma * (gma - 1.0), h = (gma - 1.0) / rho, mm = gma / rho,
+                     mn = 1.0 / (rho * rho), pp = 2.0 * gma - 1.0,
+                     s = rho * gma * (gma - 1.0) * (gma - 1.0), t = rho * gma * gma * (gma - 1.0);
+        L.K = KMat{-8.0 * g,          8.0 * (h + mm), -8.0 * mn,
+                   -4.0 * (s + t),    4.0 * pp * pp,  -4.0 * (h + mm),
+                   -8.0 * g * g / mn, 8.0 * (s + t),  -8.0 * g};
+
+        if (P.realY && !L.ra.im && !L.rb.im) {
+            L.kind = 0;
+            L.npair = 4;
+            const Side<double> s1 = SideReal(L.ra.v, gma, rho), s2 = SideReal(L.rb.v, gma, rho);
+            for (int p = 0; p < 4; ++p) {
+                L.sa[p] = kSa[p];
+                L.sb[p] = kSb[p];
+                BuildT(s1, s2, kSa[p], kSb[p], L.M + 25 * p);
+            }
+        } else {
+            const Side<Cx> s1 = SideCx(L.ra, gma, rho), s2 = SideCx(L.rb, gma, rho);
+            Cx* T = reinterpret_cast<Cx*>(L.M);
+            if (P.realY) {
+                // One member of each conjugate couple: the imaginary side's
+                // sign is fixed at +1 (both vary together when both are
+                // imaginary).
+                L.kind = 1;
+                L.npair = 2;
+                L.sa[0] = 1;
+                L.sb[0] = 1;
+                L.sa[1] = L.ra.im ? 1 : -1;
+                L.sb[1] = L.ra.im ? -1 : 1;
+            } else {
+                L.kind = 2;
+                L.npair = 4;
+                for (int p = 0; p < 4; ++p) {
+                    L.sa[p] = kSa[p];
+                    L.sb[p] = kSb[p];
+                }
+            }
+            for (int p = 0; p < L.npair; ++p) BuildT(s1, s2, L.sa[p], L.sb[p], T + 25 * p);
+        }
+    }
+}
+
+long double Eval(const TFRaylCal& C, const CPrep& P, float omega, bool scaled,
+                 long double& imOut) {
+    const int N = P.N;
+    if (N < 1) {
+        imOut = 0;
+        return 0;
+    }
+    const bool realY = P.realY;
+    const double kk = static_cast<double>(static_cast<long double>(omega) / P.c);
+    double yr[5], yi[5];
+    for (int i = 0; i < 5; ++i) {
+        yr[i] = P.y0r[i];
+        yi[i] = P.y0i[i];
+    }
     auto rescale = [&] {
         double mx = 0;
         for (int i = 0; i < 5; ++i) mx = std::max({mx, std::fabs(yr[i]), std::fabs(yi[i])});
@@ -234,30 +322,17 @@ long double TFRaylCal::Secular(float cf, bool scaled, long double& imOut) const 
     if (scaled) rescale();
 
     for (int m = N - 1; m >= 1; --m) {
-        const double asq = static_cast<double>(Alpha[m]) * Alpha[m];
-        const double bsq = static_cast<double>(Beta[m]) * Beta[m];
-        const double rho = Rho[m];
-        const double gma = static_cast<double>(2.0L * bsq / csq);
-        const double kt = static_cast<double>(kk * Thknes[m]);
-        const Vert ra = VertTerm(csq, asq), rb = VertTerm(csq, bsq);
-
-        // Constant part.
-        const double g = gma * (gma - 1.0), h = (gma - 1.0) / rho, mm = gma / rho,
-                     mn = 1.0 / (rho * rho), pp = 2.0 * gma - 1.0,
-                     s = rho * gma * (gma - 1.0) * (gma - 1.0), t = rho * gma * gma * (gma - 1.0);
-        const KMat K{-8.0 * g,          8.0 * (h + mm), -8.0 * mn,
-                     -4.0 * (s + t),    4.0 * pp * pp,  -4.0 * (h + mm),
-                     -8.0 * g * g / mn, 8.0 * (s + t),  -8.0 * g};
-
+        const LyrPrep& L = P.L[m];
+        const double kt = static_cast<double>(static_cast<long double>(kk) * C.Thknes[m]);
         Cx wa[2], wb[2];
         double fa, fb;
-        SideWeights(ra, kt, scaled, wa, fa);
-        SideWeights(rb, kt, scaled, wb, fb);
+        SideWeights(L.ra, kt, scaled, wa, fa);
+        SideWeights(L.rb, kt, scaled, wb, fb);
         const double kfac = fa * fb;
 
-        double kr[5], ki[5];
-        K.Mul(yr, kr);
-        if (!realY) K.Mul(yi, ki);
+        double kr[5], ki[5] = {0, 0, 0, 0, 0};
+        L.K.Mul(yr, kr);
+        if (!realY) L.K.Mul(yi, ki);
         if (scaled)
             for (int i = 0; i < 5; ++i) {
                 kr[i] = static_cast<double>(static_cast<long double>(kfac) * kr[i]);
@@ -265,9 +340,8 @@ long double TFRaylCal::Secular(float cf, bool scaled, long double& imOut) const 
             }
 
         double rel[5], iel[5] = {0, 0, 0, 0, 0};
-        if (realY && !ra.im && !rb.im) {
+        if (L.kind == 0) {
             // Everything real: four real partial products.
-            const Side<double> s1 = SideReal(ra.v, gma, rho), s2 = SideReal(rb.v, gma, rho);
             double w[4];
             if (scaled) {
                 w[0] = wa[0].r * wb[0].r;
@@ -275,18 +349,17 @@ long double TFRaylCal::Secular(float cf, bool scaled, long double& imOut) const 
                 w[2] = wb[0].r;
                 w[3] = 1.0;
             } else {
-                const long double p = wa[1].r, q = wb[1].r;
-                w[0] = static_cast<double>(1.0L / static_cast<double>(p * q));
-                w[1] = static_cast<double>(q / p);
-                w[2] = static_cast<double>(p / q);
-                w[3] = static_cast<double>(p * q);
+                const double p = wa[1].r, q = wb[1].r;
+                const double pxq = static_cast<double>(static_cast<long double>(p) * q);
+                w[0] = static_cast<double>(1.0L / pxq);
+                w[1] = static_cast<double>(static_cast<long double>(q) / p);
+                w[2] = static_cast<double>(static_cast<long double>(p) / q);
+                w[3] = pxq;
             }
-            static const int kSa[4] = {1, 1, -1, -1}, kSb[4] = {1, -1, 1, -1};
             double part[4][5];
             for (int p = 0; p < 4; ++p) {
-                double T[25], ty[5];
-                BuildT(s1, s2, kSa[p], kSb[p], T);
-                MulRMY(T, yr, ty);
+                double ty[5];
+                MulRMY(L.M + 25 * p, yr, ty);
                 for (int i = 0; i < 5; ++i)
                     part[p][i] = static_cast<double>(static_cast<long double>(w[p]) * ty[i]);
             }
@@ -298,23 +371,13 @@ long double TFRaylCal::Secular(float cf, bool scaled, long double& imOut) const 
                 sum += part[3][i];
                 rel[i] = static_cast<double>(sum);
             }
-        } else if (realY) {
-            // One member of each conjugate couple: the imaginary side's sign
-            // is fixed at +1 (both vary together when both are imaginary).
-            const Side<Cx> s1 = SideCx(ra, gma, rho), s2 = SideCx(rb, gma, rho);
-            int sa[2], sb[2];
-            if (!ra.im) {  // ra real, rb imaginary: (+,+) and (-,+)
-                sa[0] = 1; sb[0] = 1; sa[1] = -1; sb[1] = 1;
-            } else {  // ra imaginary: (+,+) and (+,-)
-                sa[0] = 1; sb[0] = 1; sa[1] = 1; sb[1] = -1;
-            }
+        } else if (L.kind == 1) {
+            const Cx* T = reinterpret_cast<const Cx*>(L.M);
             double part[2][5];
             for (int p = 0; p < 2; ++p) {
-                Cx T[25];
                 double tr[5], ti[5];
-                BuildT(s1, s2, sa[p], sb[p], T);
-                MulCMYr(T, yr, tr, ti);
-                const Cx w = wa[sa[p] > 0 ? 0 : 1] * wb[sb[p] > 0 ? 0 : 1];
+                MulCMYr(T + 25 * p, yr, tr, ti);
+                const Cx w = wa[L.sa[p] > 0 ? 0 : 1] * wb[L.sb[p] > 0 ? 0 : 1];
                 for (int i = 0; i < 5; ++i)
                     part[p][i] = static_cast<double>(static_cast<long double>(w.r) * tr[i] -
                                                      static_cast<long double>(w.i) * ti[i]);
@@ -327,16 +390,13 @@ long double TFRaylCal::Secular(float cf, bool scaled, long double& imOut) const 
             }
         } else {
             // The whole complex formula: four sign pairs, complex vector.
-            const Side<Cx> s1 = SideCx(ra, gma, rho), s2 = SideCx(rb, gma, rho);
-            static const int kSa[4] = {1, 1, -1, -1}, kSb[4] = {1, -1, 1, -1};
+            const Cx* T = reinterpret_cast<const Cx*>(L.M);
             double pr[4][5], pi[4][5];
             for (int p = 0; p < 4; ++p) {
-                Cx T[25];
                 double rmry[5], imry[5], rmiy[5], imiy[5];
-                BuildT(s1, s2, kSa[p], kSb[p], T);
-                MulCMYr(T, yr, rmry, imry);
-                MulCMYr(T, yi, rmiy, imiy);
-                const Cx w = wa[kSa[p] > 0 ? 0 : 1] * wb[kSb[p] > 0 ? 0 : 1];
+                MulCMYr(T + 25 * p, yr, rmry, imry);
+                MulCMYr(T + 25 * p, yi, rmiy, imiy);
+                const Cx w = wa[L.sa[p] > 0 ? 0 : 1] * wb[L.sb[p] > 0 ? 0 : 1];
                 for (int i = 0; i < 5; ++i) {
                     const double rtem = static_cast<double>(static_cast<long double>(rmry[i]) - imiy[i]);
                     const double item = static_cast<double>(static_cast<long double>(rmiy[i]) + imry[i]);
@@ -364,6 +424,30 @@ long double TFRaylCal::Secular(float cf, bool scaled, long double& imOut) const 
     }
     imOut = yi[4];
     return yr[4];
+}
+
+void ValueMany(const TFRaylCal& C, const CPrep& P, int n, const float* omega, long double* R) {
+    for (int i = 0; i < n; ++i) {
+        long double im;
+        R[i] = Value(C, P, omega[i], im);
+    }
+}
+
+long double Value(const TFRaylCal& C, const CPrep& P, float omega, long double& im) {
+    long double r = Eval(C, P, omega, false, im);
+    if (!(std::isfinite(r) && std::isfinite(im))) r = Eval(C, P, omega, true, im);
+    return r;
+}
+
+}  // namespace rayl
+
+long double TFRaylCal::RaylFun(float c) {
+    rayl::CPrep& P = rayl::ThreadPrep();
+    rayl::Prep(*this, rayl::Nudge(*this, c), P);
+    long double im = 0;
+    const long double r = rayl::Value(*this, P, Omega, im);
+    ImgFrl = static_cast<float>(im);
+    return r;
 }
 
 }  // namespace kvd

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "inversion/engine/InvPool.h"
+#include "inversion/engine/RaylKernel.h"
 #include "platform/core/numeric.h"
 
 namespace kvd {
@@ -193,41 +195,70 @@ void TFRaylCal::SetVcRng() {
 
 namespace {
 
-// Scan from Prea upward for a sign change, then regula falsi. `higher`
-// also stops the scan above the half-space's S velocity.
-float Search(TFRaylCal& C, bool higher) {
-    if (!C.Usable) return 0;
+// Where a scan found a sign change: the trial velocity after it and the
+// values on both sides.
+struct Hit {
+    bool found = false;
+    float c = 0;
+    long double Rp = 0, R = 0;
+};
+
+// Scans upward from C.Prea for a sign change of the secular value at each of
+// the n angular frequencies. Every frequency steps through the same velocity
+// grid, so each velocity is prepared once for all of them. `higher` also
+// stops the scan above the half-space's S velocity.
+void ScanGrid(const TFRaylCal& C, bool higher, int n, const float* omegas, Hit* hits) {
+    for (int i = 0; i < n; ++i) hits[i] = Hit();
+    if (!C.Usable || n <= 0) return;
     const float vs = C.Beta[C.Nlm];
     float c = C.Prea;
-    if (!std::isfinite(c)) return 0;
-    if (higher && c > vs) return 0;
+    if (!std::isfinite(c)) return;
+    if (higher && c > vs) return;
     // Float steps may fall short of Vcstp by up to a half; twice the plain
     // count cannot end a scan early.
     const long double span = (static_cast<long double>(C.Vcmax) - c) / C.Vcstp;
     const long double maxSteps = span > 0 ? 2.0L * (std::ceil(span) + 1.0L) : 2.0L;
-    long double R = C.RaylFun(c);
-    long double Rp = R;
-    bool found = false;
-    for (long double n = 0; n < maxSteps; n += 1) {
-        Rp = R;
-        const float cn = c + C.Vcstp;
-        if (!(cn > c)) return 0;  // the step no longer advances
-        c = cn;
-        R = C.RaylFun(c);
-        const long double pr = Rp * R;
-        if (pr < 0) {
-            found = true;
-            break;
-        }
-        if (c > C.Vcmax) break;
-        if (higher && c > vs) break;
-    }
-    if (!found || c > C.Vcmax || (higher && c > vs)) return 0;
 
-    float a = c - C.Vcstp;
-    long double Ra = Rp;
-    float b = c;
-    long double Rb = R;
+    rayl::PrepPtr prep = rayl::NewPrep();
+    std::vector<long double> R(n), Rn(n);
+    std::vector<int> active(n);
+    std::vector<float> om(n);
+    rayl::Prep(C, rayl::Nudge(C, c), *prep);
+    rayl::ValueMany(C, *prep, n, omegas, R.data());
+    for (int i = 0; i < n; ++i) active[i] = i;
+    for (long double step = 0; step < maxSteps && !active.empty(); step += 1) {
+        const float cn = c + C.Vcstp;
+        if (!(cn > c)) return;  // the step no longer advances
+        c = cn;
+        rayl::Prep(C, rayl::Nudge(C, c), *prep);
+        const bool beyond = c > C.Vcmax || (higher && c > vs);
+        const int na = static_cast<int>(active.size());
+        for (int a = 0; a < na; ++a) om[a] = omegas[active[a]];
+        rayl::ValueMany(C, *prep, na, om.data(), Rn.data());
+        int keep = 0;
+        for (int a = 0; a < na; ++a) {
+            const int i = active[a];
+            const long double Rp = R[i];
+            R[i] = Rn[a];
+            const long double pr = Rp * R[i];
+            if (pr < 0) {
+                if (!beyond) hits[i] = Hit{true, c, Rp, R[i]};
+            } else {
+                active[keep++] = i;
+            }
+        }
+        active.resize(keep);
+        if (beyond) return;
+    }
+}
+
+// Regula falsi inside the bracket of a hit, at C.Omega; 0 for no hit.
+float Falsi(TFRaylCal& C, const Hit& h) {
+    if (!h.found) return 0;
+    float a = h.c - C.Vcstp;
+    long double Ra = h.Rp;
+    float b = h.c;
+    long double Rb = h.R;
     float x = 0, prev = 0;
     for (int it = 0; it < kMaxFalsi; ++it) {
         if (it > 0) prev = x;
@@ -248,6 +279,41 @@ float Search(TFRaylCal& C, bool higher) {
     return std::isfinite(x) ? x : 0.0f;
 }
 
+float Search(TFRaylCal& C, bool higher) {
+    Hit h;
+    const float om = C.Omega;
+    ScanGrid(C, higher, 1, &om, &h);
+    return Falsi(C, h);
+}
+
+// Fundamental mode of the loaded calculator C at the frequencies freq[idx[j]]
+// (Hz), j < m, each search from Vcmin, into out[idx[j]].
+void FundPoints(const TFRaylCal& C, const float* freq, const int* idx, int m, float* out) {
+    if (!C.Usable) {
+        for (int j = 0; j < m; ++j) out[idx[j]] = 0;
+        return;
+    }
+    TFRaylCal c = C;
+    c.Prea = c.Vcmin;
+    std::vector<float> om(m);
+    for (int j = 0; j < m; ++j) om[j] = static_cast<float>(kTwoPi * freq[idx[j]]);
+    std::vector<Hit> hits(m);
+    ScanGrid(c, false, m, om.data(), hits.data());
+    for (int j = 0; j < m; ++j) {
+        c.Omega = om[j];
+        out[idx[j]] = Falsi(c, hits[j]);
+    }
+}
+
+// Splits n points into `parts` interleaved groups (low and high frequencies
+// mixed, so that the groups' scans are of similar length).
+std::vector<std::vector<int>> Groups(int n, int parts) {
+    parts = std::max(1, std::min(parts, n));
+    std::vector<std::vector<int>> g(parts);
+    for (int i = 0; i < n; ++i) g[i % parts].push_back(i);
+    return g;
+}
+
 }  // namespace
 
 float TFRaylCal::SrchVc0() { return Search(*this, false); }
@@ -258,17 +324,12 @@ void TFRaylCal::GetMdlVc0(LyrMdlRcd& Mdl) {
     LoadLayers(Mdl.Lyrlm, Mdl.Va, Mdl.Vb, Mdl.Ro, Mdl.Th);
     const int n = std::max<int>(0, std::min<long>(Mdl.SFVlm, static_cast<long>(Mdl.SFq.size())));
     if (Mdl.DVc.size() < static_cast<std::size_t>(n)) Mdl.DVc.resize(n, 0.0f);
-    if (!Usable) {
-        std::fill_n(Mdl.DVc.begin(), n, 0.0f);
-        return;
-    }
     Prea = Vcmin;
-    const TFRaylCal& self = *this;
-    InvParallelFor(n, [&](int i, int) {
-        TFRaylCal c = self;
-        c.Omega = static_cast<float>(kTwoPi * Mdl.SFq[i]);
-        c.Prea = c.Vcmin;
-        Mdl.DVc[i] = c.SrchVc0();
+    const auto groups = Groups(n, InvThreads());
+    InvParallelFor(static_cast<int>(groups.size()), [&](int g, int) {
+        const auto& idx = groups[g];
+        FundPoints(*this, Mdl.SFq.data(), idx.data(), static_cast<int>(idx.size()),
+                   Mdl.DVc.data());
     });
 }
 
@@ -300,14 +361,19 @@ void TFRaylCal::GetFilVcN(const ZVFilRcd& Rec, FVMtxRcd& Mtx) {
     }
     if (!Usable) return;
     Prea = Vcmin;
-    const TFRaylCal& self = *this;
+    // Fundamental mode: shared velocity grid; higher modes start at each
+    // point's own root.
+    const auto groups = Groups(n, InvThreads());
+    InvParallelFor(static_cast<int>(groups.size()), [&](int g, int) {
+        const auto& idx = groups[g];
+        FundPoints(*this, Mtx.VrM[0].data(), idx.data(), static_cast<int>(idx.size()),
+                   Mtx.VrM[1].data());
+    });
+    if (Nlm <= 1) return;
     InvParallelFor(n, [&](int j, int) {
-        TFRaylCal c = self;
+        TFRaylCal c = *this;
         c.Omega = static_cast<float>(kTwoPi * Mtx.VrM[0][j]);
-        c.Prea = c.Vcmin;
-        const float c0 = c.SrchVc0();
-        Mtx.VrM[1][j] = c0;
-        if (c.Nlm <= 1) return;
+        const float c0 = Mtx.VrM[1][j];
         c.Prea = static_cast<float>(2.0L * c.Erlm + c0);
         const float c1 = c.SrchVcN();
         Mtx.VrM[2][j] = c1;
@@ -360,8 +426,9 @@ void TVbThOpt::FitMdl(LyrMdlRcd& Mdl) {
 
 void TVbThOpt::GetACM() {
     LyrMdlRcd& M = *Pmdl;
-    // One loaded calculator per varied parameter, then every (parameter,
-    // point) root on its own: each entry depends only on its own search.
+    // One loaded calculator per varied parameter; each column is the curve
+    // of its varied model, computed in point groups that share one velocity
+    // grid. Every entry depends only on its own search.
     std::vector<TFRaylCal> cal(Xlm);
     std::vector<float> dxs(Xlm, 0.0f);
     for (int k = 0; k < Xlm; ++k) {
@@ -374,21 +441,22 @@ void TVbThOpt::GetACM() {
         cal[k].LoadLayers(M.Lyrlm, M.Va, M.Vb, M.Ro, M.Th);
         p = x;
     }
-    InvParallelFor(Xlm * Ylm, [&](int t, int) {
-        const int k = t / Ylm, i = t % Ylm;
-        if (dxs[k] == 0) {
-            ACM[k][i] = 0;
-            return;
-        }
-        TFRaylCal c = cal[k];
-        float v = 0;
-        if (c.Usable) {
-            c.Omega = static_cast<float>(kTwoPi * M.SFq[i]);
-            c.Prea = c.Vcmin;
-            v = c.SrchVc0();
-        }
-        ACM[k][i] = static_cast<float>((static_cast<long double>(v) - Y0A[i]) / dxs[k]);
+    const int threads = InvThreads();
+    const int per = threads <= 1 ? 1 : std::max(1, (2 * threads + Xlm - 1) / Xlm);
+    const auto groups = Groups(Ylm, per);
+    const int ng = static_cast<int>(groups.size());
+    std::vector<std::vector<float>> col(Xlm, std::vector<float>(Ylm, 0.0f));
+    InvParallelFor(Xlm * ng, [&](int t, int) {
+        const int k = t / ng;
+        if (dxs[k] == 0) return;
+        const auto& idx = groups[t % ng];
+        FundPoints(cal[k], M.SFq.data(), idx.data(), static_cast<int>(idx.size()), col[k].data());
     });
+    for (int k = 0; k < Xlm; ++k)
+        for (int i = 0; i < Ylm; ++i)
+            ACM[k][i] = dxs[k] == 0 ? 0.0f
+                                    : static_cast<float>((static_cast<long double>(col[k][i]) -
+                                                          Y0A[i]) / dxs[k]);
     for (int k = 0; k < Xlm; ++k) {
         float g = 0;
         for (int i = 0; i < Ylm; ++i)

@@ -120,9 +120,6 @@ public:
     // Evaluation without the fast real path (whole complex formula for
     // every velocity): for checking that both give the same roots.
     bool ForceComplex = false;
-
-private:
-    long double Secular(float c, bool scaled, long double& im) const;
 };
 
 // Layer-model optimiser: fitness and damped Gauss-Newton steps on Vb and Th.
