@@ -9,6 +9,10 @@
 // at a bare 192-byte record; areas are made by NewHdrArea/CopyHdr and freed
 // by FreeHdr (or by the owning TrcSet). Areas hold at most 127 blocks.
 // Trace numbers are 1-based; TrcpA element 0 holds trace 1.
+//
+// The records are packed: many fields lie at unaligned offsets. Read and
+// assign them by value; never bind a reference or pointer to one (test
+// macros take references: write EXPECT_EQ(+H->Srt, x) or float(H->Srt)).
 #include <cstddef>
 #include <cstdint>
 #include <memory>

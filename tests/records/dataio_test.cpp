@@ -96,13 +96,13 @@ TEST_F(DispatchTest, QtrDescriptionForMapping) {
         FileDesc D;
         BDataIO().ReadHdrDesc(H, D, name);
         ASSERT_TRUE(BQTRData().FileOk) << int(fm);
-        EXPECT_EQ(D.STypeN, 0);
-        EXPECT_EQ(D.FmCd, fm);
-        EXPECT_EQ(D.Nch, 3);
-        EXPECT_EQ(D.Tsz, 100u);
+        EXPECT_EQ(+D.STypeN, 0);
+        EXPECT_EQ(+D.FmCd, fm);
+        EXPECT_EQ(+D.Nch, 3);
+        EXPECT_EQ(+D.Tsz, 100u);
         const std::uint32_t tmsz = 100u * (fm == 1 ? 2 : 4);
-        EXPECT_EQ(D.Tmsz, tmsz);
-        EXPECT_EQ(D.Flsz, b.size());
+        EXPECT_EQ(+D.Tmsz, tmsz);
+        EXPECT_EQ(+D.Flsz, b.size());
         EXPECT_EQ(D.TrcOfs, (std::vector<std::uint32_t>{1024, 1024 + tmsz, 1024 + 2 * tmsz}));
         EXPECT_EQ(D.DtFlnm.Str(), name.substr(name.size() > 63 ? name.size() - 63 : 0));
         FreeHdr(H);
@@ -119,7 +119,7 @@ TEST_F(DispatchTest, QtrWithoutWholeSampleSizeIsNotDescribed) {
     BDataIO().ReadHdrDesc(H, D, name);
     EXPECT_FALSE(BQTRData().FileOk);
     EXPECT_EQ(H, nullptr);
-    EXPECT_EQ(D.Nch, 9);
+    EXPECT_EQ(+D.Nch, 9);
     ASSERT_EQ(rec.count(), 1u);
     EXPECT_EQ(rec.texts()[0], name + " format unknown !");
 }
@@ -141,7 +141,7 @@ TEST_F(DispatchTest, ReadHeaderMessages) {
     DataIORQNA().ReadHeader(H, q);
     EXPECT_EQ(DataIORQNA().FType, 0);
     ASSERT_TRUE(QTRData().FileOk);
-    EXPECT_EQ(H->Nch, 5);
+    EXPECT_EQ(+H->Nch, 5);
     FreeHdr(H);
 }
 
@@ -198,44 +198,44 @@ protected:
 TEST_F(McsTest, EqualStepsAreLinear) {
     HdrArea H = Read(Mcs({"2", "4", "6"}).bytes());
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GAMd, 17);
-    EXPECT_EQ(H->GatMd, 1);
-    EXPECT_EQ(H->XSOf, 2.0f);
-    EXPECT_EQ(H->GSpc, 2.0f);
-    EXPECT_EQ(H->XSLc, 0.0f);
-    EXPECT_EQ(H->RcdNbr, 12);
-    EXPECT_EQ(H->Nch, 3);
-    EXPECT_EQ(H->Tsz, 1024);
-    EXPECT_EQ(H->Srt, 0.0005f);
-    EXPECT_EQ(H->Dls, 20);
-    EXPECT_EQ(H->FmCd, 2);
+    EXPECT_EQ(+H->GAMd, 17);
+    EXPECT_EQ(+H->GatMd, 1);
+    EXPECT_EQ(+H->XSOf, 2.0f);
+    EXPECT_EQ(+H->GSpc, 2.0f);
+    EXPECT_EQ(+H->XSLc, 0.0f);
+    EXPECT_EQ(+H->RcdNbr, 12);
+    EXPECT_EQ(+H->Nch, 3);
+    EXPECT_EQ(+H->Tsz, 1024);
+    EXPECT_EQ(+H->Srt, 0.0005f);
+    EXPECT_EQ(+H->Dls, 20);
+    EXPECT_EQ(+H->FmCd, 2);
 }
 
 TEST_F(McsTest, Tables) {
     HdrArea H = Read(Mcs({"2", "4", "7"}).F(2906, 2911, "-1.5").bytes());
     ASSERT_TRUE(H);
-    ASSERT_EQ(H->GAMd, 29);
+    ASSERT_EQ(+H->GAMd, 29);
     const Crd1DRcd* t = Crd1DTabP(H.get());
-    EXPECT_EQ(t[2].SX, -1.5f);
-    EXPECT_EQ(t[2].RX, 5.5f);
+    EXPECT_EQ(+t[2].SX, -1.5f);
+    EXPECT_EQ(+t[2].RX, 5.5f);
 
     H = Read(Mcs({"2", "4"}).Rcv(2, "4", "1").bytes());
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GAMd, 45);
+    EXPECT_EQ(+H->GAMd, 45);
     EXPECT_FLOAT_EQ(TrcXPos(H.get(), 2), std::sqrt(17.0f));
 
     H = Read(Mcs({"2", "4"}).Rcv(1, "2", "0", "-3").bytes());
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GAMd, 61);
+    EXPECT_EQ(+H->GAMd, 61);
 
     H = Read(Mcs({"0", "0"}).bytes());
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GAMd, 0);
+    EXPECT_EQ(+H->GAMd, 0);
 
     H = Read(Mcs({"3"}).bytes());
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GAMd, 17);
-    EXPECT_EQ(H->GSpc, 0.0f);
+    EXPECT_EQ(+H->GAMd, 17);
+    EXPECT_EQ(+H->GSpc, 0.0f);
 }
 
 TEST_F(McsTest, Refusals) {
@@ -286,13 +286,13 @@ protected:
 TEST_F(SirTest, ScansAndInterval) {
     HdrArea H = Read(Sir(1024, 512, 16, 0, 100, 514 * 512 + 100));
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->Nch, 256);
-    EXPECT_EQ(H->Tsz, 512);
-    EXPECT_FLOAT_EQ(H->Srt, 100e-9f / 512);
-    EXPECT_EQ(H->GAMd, 0);
+    EXPECT_EQ(+H->Nch, 256);
+    EXPECT_EQ(+H->Tsz, 512);
+    EXPECT_FLOAT_EQ(+H->Srt, 100e-9f / 512);
+    EXPECT_EQ(+H->GAMd, 0);
     H = Read(Sir(1024, 512, 8, 0, 100, 514 * 512));
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->Nch, 512);  // no halving for 8-bit samples
+    EXPECT_EQ(+H->Nch, 512);  // no halving for 8-bit samples
     EXPECT_EQ(rec.count(), 0u);
 }
 

@@ -112,7 +112,7 @@ TEST_P(QtrReadCases, AcceptsOrRefusesCleanly) {
         EXPECT_EQ(H->Flnm.Str(), name.substr(name.size() - std::min<std::size_t>(31, name.size())));
     } else {
         EXPECT_EQ(H, before);
-        EXPECT_EQ(H->RcdNbr, 4321);
+        EXPECT_EQ(+H->RcdNbr, 4321);
         ASSERT_EQ(rec.count(), 1u);
         EXPECT_EQ(rec.texts()[0], name + " not QTR Format !");
     }
@@ -152,11 +152,11 @@ TEST_F(QtrFileTest, OldHeaderIsConverted) {
     kvdtest::QtrWriteFile(name, q.bytes());
     PHdrRcd H = nullptr;
     ASSERT_TRUE(ReadQTRHdr(H, name));
-    EXPECT_EQ(H->FmCd, 2);
-    EXPECT_EQ(H->GAMd, 17);
-    EXPECT_EQ(H->RvsN, 1);
+    EXPECT_EQ(+H->FmCd, 2);
+    EXPECT_EQ(+H->GAMd, 17);
+    EXPECT_EQ(+H->RvsN, 1);
     EXPECT_EQ(HdrBytes(H), 512u);
-    EXPECT_EQ(H->Nch, 12);
+    EXPECT_EQ(+H->Nch, 12);
     FreeHdr(H);
 }
 
@@ -255,7 +255,7 @@ TEST_F(QtrFileTest, Seg2RecordSavedAsQtrCarries32BitFormat) {
     std::unique_ptr<TrcSet> P;
     DataIORQNA().ReadData(P, src);
     ASSERT_TRUE(QTRData().FileOk);
-    EXPECT_EQ(P->Hdr->FmCd, 1);
+    EXPECT_EQ(+P->Hdr->FmCd, 1);
     const std::string out = dir.file("s16.qtr");
     ASSERT_TRUE(WriteQTR(P.get(), out));
     const auto b = kvdtest::QtrReadFile(out);

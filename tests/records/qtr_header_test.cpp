@@ -46,46 +46,46 @@ TEST(HdrRcdLayout, EveryFieldAtItsOffsetAndBytesRoundTrip) {
     for (int i = 192; i < 1024; ++i) q.U8(i, static_cast<std::uint8_t>(i * 7));
 
     HdrArea H = AreaFrom(q.bytes());
-    EXPECT_EQ(H->IdCd, 0xCC);
-    EXPECT_EQ(H->RvsN, 0x0102);
-    EXPECT_EQ(H->HdSz, 1);
+    EXPECT_EQ(+H->IdCd, 0xCC);
+    EXPECT_EQ(+H->RvsN, 0x0102);
+    EXPECT_EQ(+H->HdSz, 1);
     EXPECT_EQ(HdrBytes(H.get()), 1024u);
-    EXPECT_EQ(H->EndOfs, 0x0300);
+    EXPECT_EQ(+H->EndOfs, 0x0300);
     EXPECT_EQ(H->Flnm.Str(), "abc/def.dat");
-    EXPECT_EQ(H->FmCd, 4);
-    EXPECT_EQ(H->FmRsv, 0x41);
-    EXPECT_EQ(H->RcdNbr, 0x4243);
-    EXPECT_EQ(H->Nch, 0x4445);
-    EXPECT_EQ(H->Tsz, 0x46474849);
-    EXPECT_EQ(H->Srt, 0.125f);
-    EXPECT_EQ(H->Dls, -10);
-    EXPECT_EQ(H->GAMd, 17);
-    EXPECT_EQ(H->GatMd, 4);
-    EXPECT_EQ(H->GATabOfs, 0x0200);
-    EXPECT_EQ(H->GSpc, 1.5f);
-    EXPECT_EQ(H->XSOf, -2.5f);
-    EXPECT_EQ(H->YSOf, 3.25f);
-    EXPECT_EQ(H->XSLc, 4.75f);
-    EXPECT_EQ(H->XStp, 5.5f);
-    EXPECT_EQ(H->Nfld, 6);
-    EXPECT_EQ(H->Ncdp, 7);
-    EXPECT_EQ(H->SrcHdrOfs, 0x6061);
-    EXPECT_EQ(H->SrcBthOfs, 0x6263);
-    EXPECT_EQ(H->FltMd, 0x21);
-    EXPECT_EQ(H->LPF, 10.5f);
-    EXPECT_EQ(H->HPF, 200.25f);
-    EXPECT_EQ(H->LSlp, -12);
-    EXPECT_EQ(H->HSlp, 24);
-    EXPECT_EQ(H->PGCMd, 3);
-    EXPECT_EQ(H->LBW, 100);
-    EXPECT_EQ(H->HBW, -200);
-    EXPECT_EQ(H->BlG, 1.25f);
-    EXPECT_EQ(H->ExG, 0.5f);
-    EXPECT_EQ(H->LnG, 0.0625f);
-    EXPECT_EQ(H->NMOMd, 0xA0A1);
-    EXPECT_EQ(H->VTabOfs, 0xA2A3);
-    EXPECT_EQ(H->NVRcd, 0xA4A5);
-    EXPECT_EQ(H->CnVlc, 1500.0f);
+    EXPECT_EQ(+H->FmCd, 4);
+    EXPECT_EQ(+H->FmRsv, 0x41);
+    EXPECT_EQ(+H->RcdNbr, 0x4243);
+    EXPECT_EQ(+H->Nch, 0x4445);
+    EXPECT_EQ(+H->Tsz, 0x46474849);
+    EXPECT_EQ(+H->Srt, 0.125f);
+    EXPECT_EQ(+H->Dls, -10);
+    EXPECT_EQ(+H->GAMd, 17);
+    EXPECT_EQ(+H->GatMd, 4);
+    EXPECT_EQ(+H->GATabOfs, 0x0200);
+    EXPECT_EQ(+H->GSpc, 1.5f);
+    EXPECT_EQ(+H->XSOf, -2.5f);
+    EXPECT_EQ(+H->YSOf, 3.25f);
+    EXPECT_EQ(+H->XSLc, 4.75f);
+    EXPECT_EQ(+H->XStp, 5.5f);
+    EXPECT_EQ(+H->Nfld, 6);
+    EXPECT_EQ(+H->Ncdp, 7);
+    EXPECT_EQ(+H->SrcHdrOfs, 0x6061);
+    EXPECT_EQ(+H->SrcBthOfs, 0x6263);
+    EXPECT_EQ(+H->FltMd, 0x21);
+    EXPECT_EQ(+H->LPF, 10.5f);
+    EXPECT_EQ(+H->HPF, 200.25f);
+    EXPECT_EQ(+H->LSlp, -12);
+    EXPECT_EQ(+H->HSlp, 24);
+    EXPECT_EQ(+H->PGCMd, 3);
+    EXPECT_EQ(+H->LBW, 100);
+    EXPECT_EQ(+H->HBW, -200);
+    EXPECT_EQ(+H->BlG, 1.25f);
+    EXPECT_EQ(+H->ExG, 0.5f);
+    EXPECT_EQ(+H->LnG, 0.0625f);
+    EXPECT_EQ(+H->NMOMd, 0xA0A1);
+    EXPECT_EQ(+H->VTabOfs, 0xA2A3);
+    EXPECT_EQ(+H->NVRcd, 0xA4A5);
+    EXPECT_EQ(+H->CnVlc, 1500.0f);
 
     // A copy of the area (as every change of owner makes) is byte-identical,
     // including the bytes beyond the record.
@@ -157,25 +157,25 @@ HdrRcd Convert(QtrBytes q) {
 
 TEST(CnvOldHdr, CdpGatherFromFoldAndTraceCount) {
     HdrRcd h = Convert(OldBlock(0xDDDD, 24, 4, 2));
-    EXPECT_EQ(h.IdCd, 0xCC);
-    EXPECT_EQ(h.IdRsv, 0);
-    EXPECT_EQ(h.RvsN, 1);
-    EXPECT_EQ(h.HdSz, 0);
-    EXPECT_EQ(h.EndOfs, 0);
-    EXPECT_EQ(h.Flnm.Len, 0);
-    EXPECT_EQ(h.FmCd, 2);
-    EXPECT_EQ(h.GAMd, 17);
-    EXPECT_EQ(h.RcdNbr, 77);
-    EXPECT_EQ(h.Nch, 24);
-    EXPECT_EQ(h.Tsz, 1024);
-    EXPECT_EQ(h.Dls, 20);
-    EXPECT_EQ(h.Srt, 0.0005f);
-    EXPECT_EQ(h.XSOf, -6.0f);
-    EXPECT_EQ(h.GSpc, 4.0f);
-    EXPECT_EQ(h.GatMd, 4);
-    EXPECT_EQ(h.Nfld, 2);
-    EXPECT_EQ(h.Ncdp, 12);
-    EXPECT_EQ(h.XStp, 12.0f);
+    EXPECT_EQ(+h.IdCd, 0xCC);
+    EXPECT_EQ(+h.IdRsv, 0);
+    EXPECT_EQ(+h.RvsN, 1);
+    EXPECT_EQ(+h.HdSz, 0);
+    EXPECT_EQ(+h.EndOfs, 0);
+    EXPECT_EQ(+h.Flnm.Len, 0);
+    EXPECT_EQ(+h.FmCd, 2);
+    EXPECT_EQ(+h.GAMd, 17);
+    EXPECT_EQ(+h.RcdNbr, 77);
+    EXPECT_EQ(+h.Nch, 24);
+    EXPECT_EQ(+h.Tsz, 1024);
+    EXPECT_EQ(+h.Dls, 20);
+    EXPECT_EQ(+h.Srt, 0.0005f);
+    EXPECT_EQ(+h.XSOf, -6.0f);
+    EXPECT_EQ(+h.GSpc, 4.0f);
+    EXPECT_EQ(+h.GatMd, 4);
+    EXPECT_EQ(+h.Nfld, 2);
+    EXPECT_EQ(+h.Ncdp, 12);
+    EXPECT_EQ(+h.XStp, 12.0f);
 }
 
 TEST(CnvOldHdr, GatherModesFromFold) {
@@ -183,12 +183,12 @@ TEST(CnvOldHdr, GatherModesFromFold) {
     EXPECT_EQ(Convert(OldBlock(0xCCCC, 24, 4, 0)).FmCd, 1);
     EXPECT_EQ(Convert(OldBlock(0xDDDD, 24, 4, 1)).GatMd, 2);
     HdrRcd h = Convert(OldBlock(0xDDDD, 7, 4, 3));
-    EXPECT_EQ(h.GatMd, 5);
-    EXPECT_EQ(h.Nfld, 0);
-    EXPECT_EQ(h.Ncdp, 0);
-    EXPECT_EQ(h.XStp, 2.0f);
-    EXPECT_EQ(h.GSpc, 2.0f);
-    EXPECT_EQ(h.XSOf, 0.0f);
+    EXPECT_EQ(+h.GatMd, 5);
+    EXPECT_EQ(+h.Nfld, 0);
+    EXPECT_EQ(+h.Ncdp, 0);
+    EXPECT_EQ(+h.XStp, 2.0f);
+    EXPECT_EQ(+h.GSpc, 2.0f);
+    EXPECT_EQ(+h.XSOf, 0.0f);
 }
 
 struct FltCase {
@@ -202,14 +202,14 @@ TEST_P(CnvOldFilter, FilterHistory) {
     QtrBytes q = OldBlock(0xDDDD, 24, 2, 0);
     q.U16(32, static_cast<std::uint16_t>(GetParam().code)).U16(34, 10).U16(36, 250).U16(44, 12).U16(46, 18);
     HdrRcd h = Convert(q);
-    EXPECT_EQ(h.FltMd, GetParam().fltMd);
-    EXPECT_EQ(h.LSlp, GetParam().lslp);
-    EXPECT_EQ(h.HSlp, GetParam().hslp);
+    EXPECT_EQ(+h.FltMd, GetParam().fltMd);
+    EXPECT_EQ(+h.LSlp, GetParam().lslp);
+    EXPECT_EQ(+h.HSlp, GetParam().hslp);
     if (GetParam().fltMd != 0) {
-        EXPECT_EQ(h.LPF, 10.0f);
-        EXPECT_EQ(h.HPF, 250.0f);
+        EXPECT_EQ(+h.LPF, 10.0f);
+        EXPECT_EQ(+h.HPF, 250.0f);
     } else {
-        EXPECT_EQ(h.LPF, 0.0f);
+        EXPECT_EQ(+h.LPF, 0.0f);
     }
 }
 INSTANTIATE_TEST_SUITE_P(Cases, CnvOldFilter,
@@ -225,20 +225,20 @@ TEST(CnvOldHdr, GainCopiedAndNegativeCountSignExtended) {
     q.U16(48, 2).U16(50, static_cast<std::uint16_t>(-5)).U16(52, 300);
     q.F32(56, 1.5f).F32(60, 0.25f).F32(64, 0.125f).U16(26, 0xFFFF);
     HdrRcd h = Convert(q);
-    EXPECT_EQ(h.PGCMd, 2);
-    EXPECT_EQ(h.LBW, -5);
-    EXPECT_EQ(h.HBW, 300);
-    EXPECT_EQ(h.BlG, 1.5f);
-    EXPECT_EQ(h.ExG, 0.25f);
-    EXPECT_EQ(h.LnG, 0.125f);
-    EXPECT_EQ(h.Tsz, -1);
+    EXPECT_EQ(+h.PGCMd, 2);
+    EXPECT_EQ(+h.LBW, -5);
+    EXPECT_EQ(+h.HBW, 300);
+    EXPECT_EQ(+h.BlG, 1.5f);
+    EXPECT_EQ(+h.ExG, 0.25f);
+    EXPECT_EQ(+h.LnG, 0.125f);
+    EXPECT_EQ(+h.Tsz, -1);
     // Gain mode 0 leaves the gain fields 0.
     QtrBytes z = OldBlock(0xDDDD, 24, 2, 0);
     z.U16(50, 9).F32(56, 1.5f);
     HdrRcd g = Convert(z);
-    EXPECT_EQ(g.PGCMd, 0);
-    EXPECT_EQ(g.LBW, 0);
-    EXPECT_EQ(g.BlG, 0.0f);
+    EXPECT_EQ(+g.PGCMd, 0);
+    EXPECT_EQ(+g.LBW, 0);
+    EXPECT_EQ(+g.BlG, 0.0f);
 }
 
 // ---- geometry tables ----
@@ -251,9 +251,9 @@ TEST(GeometryTable, FortyTracesFitFortyOneGrowTheArea) {
     ASSERT_TRUE(NewCrd1DTab(p));
     h40.reset(p);
     EXPECT_EQ(HdrBytes(h40.get()), 512u);
-    EXPECT_EQ(h40->GATabOfs, 192);
-    EXPECT_EQ(h40->EndOfs, 512);
-    EXPECT_EQ(h40->GAMd, 29);
+    EXPECT_EQ(+h40->GATabOfs, 192);
+    EXPECT_EQ(+h40->EndOfs, 512);
+    EXPECT_EQ(+h40->GAMd, 29);
     EXPECT_NE(Crd1DTabP(h40.get()), nullptr);
 
     PHdrRcd q = NewHdrArea(512);
@@ -263,10 +263,10 @@ TEST(GeometryTable, FortyTracesFitFortyOneGrowTheArea) {
     std::memset(reinterpret_cast<std::uint8_t*>(q) + 192, 0, 320);
     ASSERT_TRUE(NewCrd1DTab(q));
     EXPECT_EQ(HdrBytes(q), 1024u);
-    EXPECT_EQ(q->HdSz, 1);
-    EXPECT_EQ(q->RcdNbr, 1234);
-    EXPECT_EQ(q->GATabOfs, 192);
-    EXPECT_EQ(q->EndOfs, 192 + 41 * 8);
+    EXPECT_EQ(+q->HdSz, 1);
+    EXPECT_EQ(+q->RcdNbr, 1234);
+    EXPECT_EQ(+q->GATabOfs, 192);
+    EXPECT_EQ(+q->EndOfs, 192 + 41 * 8);
     const auto* b = reinterpret_cast<const std::uint8_t*>(q);
     for (int i = 192; i < 1024; ++i) ASSERT_EQ(b[i], 0) << i;
     FreeHdr(q);
@@ -279,12 +279,12 @@ TEST(GeometryTable, AppendBeyond65024BytesIsRefused) {
     PHdrRcd before = p;
     EXPECT_FALSE(NewCrd3DTab(p));
     EXPECT_EQ(p, before);
-    EXPECT_EQ(p->GAMd, 0);
+    EXPECT_EQ(+p->GAMd, 0);
     EXPECT_EQ(rec.count(), 1u);
     p->Nch = 2701;  // 65016 bytes: the largest that fits
     EXPECT_TRUE(NewCrd3DTab(p));
     EXPECT_EQ(HdrBytes(p), 65024u);
-    EXPECT_EQ(p->HdSz, 126);
+    EXPECT_EQ(+p->HdSz, 126);
     FreeHdr(p);
 }
 
@@ -399,31 +399,31 @@ TEST(TrcSet, InitSizesAndZeroFill) {
     TrcSet P;
     P.Init(24, 1024);
     ASSERT_TRUE(P.OK);
-    EXPECT_EQ(P.FmCd, 2);
-    EXPECT_EQ(P.Bps, 4);
-    EXPECT_EQ(P.Tmsz, 4096);
-    EXPECT_EQ(P.Tssz, 98304);
-    EXPECT_EQ(P.Hdr, nullptr);
+    EXPECT_EQ(+P.FmCd, 2);
+    EXPECT_EQ(+P.Bps, 4);
+    EXPECT_EQ(+P.Tmsz, 4096);
+    EXPECT_EQ(+P.Tssz, 98304);
+    EXPECT_EQ(+P.Hdr, nullptr);
     for (int k = 0; k < 24; ++k)
         for (int i = 0; i < 1024; ++i) ASSERT_EQ(P.TrcpA[k][i], 0);
     P.TrcpA[23][1023] = 7;  // the last sample of the last trace is in bounds
     P.NewHdr();
-    ASSERT_NE(P.Hdr, nullptr);
-    EXPECT_EQ(P.Hdr->IdCd, 0xCC);
-    EXPECT_EQ(P.Hdr->FmCd, 2);
-    EXPECT_EQ(P.Hdr->Nch, 24);
-    EXPECT_EQ(P.Hdr->Tsz, 1024);
+    ASSERT_NE(+P.Hdr, nullptr);
+    EXPECT_EQ(+P.Hdr->IdCd, 0xCC);
+    EXPECT_EQ(+P.Hdr->FmCd, 2);
+    EXPECT_EQ(+P.Hdr->Nch, 24);
+    EXPECT_EQ(+P.Hdr->Tsz, 1024);
     EXPECT_EQ(HdrBytes(P.Hdr), 512u);
     P.Done();
-    EXPECT_EQ(P.TrcpA, nullptr);
-    EXPECT_EQ(P.Hdr, nullptr);
+    EXPECT_EQ(+P.TrcpA, nullptr);
+    EXPECT_EQ(+P.Hdr, nullptr);
 }
 
 TEST(TrcSet, ZeroTracesIsAnEmptyGoodSet) {
     MessageRecorder rec;
     TrcSet P(0, 100);
     EXPECT_TRUE(P.OK);
-    EXPECT_EQ(P.Nch, 0);
+    EXPECT_EQ(+P.Nch, 0);
     EXPECT_EQ(rec.count(), 0u);
 }
 

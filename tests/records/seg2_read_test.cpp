@@ -79,36 +79,36 @@ protected:
 TEST_F(Seg2Test, FeetSpreadWithoutSortIsCommonSourceLinear) {
     HdrArea H = Header(Spread({"UNITS FEET"}, {-10, -10, -10}, {0, 10, 20}));
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GatMd, 1);
-    EXPECT_EQ(H->GAMd, 17);
-    EXPECT_FLOAT_EQ(H->XSOf, 3.048f);
-    EXPECT_FLOAT_EQ(H->XSLc, -3.048f);
-    EXPECT_FLOAT_EQ(H->GSpc, 3.048f);
-    EXPECT_EQ(H->XStp, H->GSpc);
-    EXPECT_EQ(H->Srt, 0.0005f);
-    EXPECT_EQ(H->Nch, 3);
-    EXPECT_EQ(H->Tsz, 4);
-    EXPECT_EQ(H->FmCd, 2);
-    EXPECT_EQ(H->IdCd, 0xCC);
+    EXPECT_EQ(+H->GatMd, 1);
+    EXPECT_EQ(+H->GAMd, 17);
+    EXPECT_FLOAT_EQ(+H->XSOf, 3.048f);
+    EXPECT_FLOAT_EQ(+H->XSLc, -3.048f);
+    EXPECT_FLOAT_EQ(+H->GSpc, 3.048f);
+    EXPECT_EQ(+H->XStp, +H->GSpc);
+    EXPECT_EQ(+H->Srt, 0.0005f);
+    EXPECT_EQ(+H->Nch, 3);
+    EXPECT_EQ(+H->Tsz, 4);
+    EXPECT_EQ(+H->FmCd, 2);
+    EXPECT_EQ(+H->IdCd, 0xCC);
     EXPECT_EQ(rec.count(), 0u);
 }
 
 TEST_F(Seg2Test, UnequalStepsGiveA1DTable) {
     HdrArea H = Header(Spread({"UNITS CENTIMETERS"}, {5, 5, 5}, {0, 100, 300}));
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GAMd, 29);
+    EXPECT_EQ(+H->GAMd, 29);
     const Crd1DRcd* t = Crd1DTabP(H.get());
     ASSERT_NE(t, nullptr);
-    EXPECT_FLOAT_EQ(t[2].SX, 0.05f);
-    EXPECT_FLOAT_EQ(t[2].RX, 3.0f);
+    EXPECT_FLOAT_EQ(+t[2].SX, 0.05f);
+    EXPECT_FLOAT_EQ(+t[2].RX, 3.0f);
     EXPECT_FLOAT_EQ(TrcXPos(H.get(), 3), 2.95f);
 }
 
 TEST_F(Seg2Test, TwoTracesAndTextSpacingCountAsEqual) {
     HdrArea H = Header(Spread({}, {0, 0}, {0, 2}));
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GAMd, 17);
-    EXPECT_EQ(H->GSpc, 2.0f);
+    EXPECT_EQ(+H->GAMd, 17);
+    EXPECT_EQ(+H->GSpc, 2.0f);
     // A 1.22 m spread written as text: the float steps differ in their last
     // bits but the spread is equally spaced.
     std::vector<float> r;
@@ -121,17 +121,17 @@ TEST_F(Seg2Test, TwoTracesAndTextSpacingCountAsEqual) {
     }
     HdrArea L = Header(s);
     ASSERT_TRUE(L);
-    EXPECT_EQ(L->GAMd, 17);
-    EXPECT_NEAR(L->GSpc, 1.22f, 1e-5);
-    EXPECT_NEAR(L->XSOf, 2.44f, 1e-4);
+    EXPECT_EQ(+L->GAMd, 17);
+    EXPECT_NEAR(+L->GSpc, 1.22f, 1e-5);
+    EXPECT_NEAR(+L->XSOf, 2.44f, 1e-4);
 }
 
 TEST_F(Seg2Test, SingleTraceCommonSourceHasZeroSpacing) {
     HdrArea H = Header(Spread({"TRACE_SORT COMMON_SOURCE"}, {0}, {7}));
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GAMd, 17);
-    EXPECT_EQ(H->GSpc, 0.0f);
-    EXPECT_EQ(H->XSOf, 7.0f);
+    EXPECT_EQ(+H->GAMd, 17);
+    EXPECT_EQ(+H->GSpc, 0.0f);
+    EXPECT_EQ(+H->XSOf, 7.0f);
 }
 
 struct GeoCase {
@@ -149,8 +149,8 @@ TEST_P(Seg2Geometry, Mode) {
     s.traces = {Trc(a), Trc(b)};
     HdrArea H = Header(s);
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GAMd, GetParam().gaMd);
-    EXPECT_EQ(H->GatMd, 3);
+    EXPECT_EQ(+H->GAMd, GetParam().gaMd);
+    EXPECT_EQ(+H->GatMd, 3);
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, Seg2Geometry,
@@ -168,15 +168,15 @@ TEST_F(Seg2Test, ThreeDTableFilledWithScaledValues) {
                 Trc({"SHOT_LOCATION 100", "RECEIVER_LOCATION 10"})};
     HdrArea H = Header(s);
     ASSERT_TRUE(H);
-    ASSERT_EQ(H->GAMd, 61);
+    ASSERT_EQ(+H->GAMd, 61);
     const Crd3DRcd* t = Crd3DTabP(H.get());
     ASSERT_NE(t, nullptr);
-    EXPECT_FLOAT_EQ(t[0].SZ, 7.62f);
-    EXPECT_FLOAT_EQ(t[0].RX, 0.254f);
-    EXPECT_FLOAT_EQ(t[0].RY, 0.508f);  // without blanks, tabs separate the values
-    EXPECT_FLOAT_EQ(t[0].RZ, 0.762f);
-    EXPECT_FLOAT_EQ(t[1].RX, 0.254f);
-    EXPECT_FLOAT_EQ(t[1].RY, 0.0f);
+    EXPECT_FLOAT_EQ(+t[0].SZ, 7.62f);
+    EXPECT_FLOAT_EQ(+t[0].RX, 0.254f);
+    EXPECT_FLOAT_EQ(+t[0].RY, 0.508f);  // without blanks, tabs separate the values
+    EXPECT_FLOAT_EQ(+t[0].RZ, 0.762f);
+    EXPECT_FLOAT_EQ(+t[1].RX, 0.254f);
+    EXPECT_FLOAT_EQ(+t[1].RY, 0.0f);
 }
 
 TEST_F(Seg2Test, ShotLocationWinsOverSourceLocation) {
@@ -185,10 +185,10 @@ TEST_F(Seg2Test, ShotLocationWinsOverSourceLocation) {
                 Trc({"SOURCE_LOCATION -3", "RECEIVER_LOCATION 2"})};
     HdrArea H = Header(s);
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GAMd, 17);
-    EXPECT_EQ(H->XSLc, -3.0f);
-    EXPECT_EQ(H->XSOf, 4.0f);
-    EXPECT_EQ(H->GSpc, 1.0f);
+    EXPECT_EQ(+H->GAMd, 17);
+    EXPECT_EQ(+H->XSLc, -3.0f);
+    EXPECT_EQ(+H->XSOf, 4.0f);
+    EXPECT_EQ(+H->GSpc, 1.0f);
 }
 
 struct ValCase {
@@ -202,8 +202,8 @@ TEST_P(Seg2Interval, ParsesNumberText) {
     s.traces = {Trc({GetParam().entry, "DELAY 0.01"})};
     HdrArea H = Header(s);
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->Srt, GetParam().srt);
-    if (GetParam().srt == 0) EXPECT_EQ(H->Dls, 0);
+    EXPECT_EQ(+H->Srt, GetParam().srt);
+    if (GetParam().srt == 0) EXPECT_EQ(+H->Dls, 0);
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, Seg2Interval,
@@ -222,7 +222,7 @@ TEST_F(Seg2Test, DelayInSamples) {
     s.traces = {Trc({"SAMPLE_INTERVAL 0.000125", "DELAY -0.010"})};
     HdrArea H = Header(s);
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->Dls, -80);
+    EXPECT_EQ(+H->Dls, -80);
 }
 
 struct SortCase {
@@ -236,7 +236,7 @@ TEST_P(Seg2Sort, GatherMode) {
     Seg2Spec s = Spread({GetParam().entry, "UNITS METERS"}, {0, 0, 0}, {1, 2, 4});
     HdrArea H = Header(s);
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->GatMd, GetParam().gatMd);
+    EXPECT_EQ(+H->GatMd, GetParam().gatMd);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, Seg2Sort,
                          ::testing::Values(SortCase{"as_acquired", "TRACE_SORT AS_ACQUIRED", 1},
@@ -254,7 +254,7 @@ TEST_F(Seg2Test, TerminatorOfTwoCharactersAndNone) {
         s.term[1] = 0;
         HdrArea H = Header(s);
         ASSERT_TRUE(H) << int(size);
-        EXPECT_FLOAT_EQ(H->GSpc, 3.048f) << int(size);
+        EXPECT_FLOAT_EQ(+H->GSpc, 3.048f) << int(size);
     }
 }
 
@@ -270,8 +270,8 @@ TEST_F(Seg2Test, FormatsGiveExactIntegers) {
     ASSERT_TRUE(P);
     EXPECT_EQ(std::vector<std::int32_t>(P->TrcpA[0], P->TrcpA[0] + 5),
               (std::vector<std::int32_t>{-32768, -1, 0, 1, 32767}));  // odd count: last sample kept
-    EXPECT_EQ(P->Hdr->FmCd, 1);
-    EXPECT_EQ(P->FmCd, 2);
+    EXPECT_EQ(+P->Hdr->FmCd, 1);
+    EXPECT_EQ(+P->FmCd, 2);
 
     Seg2TraceSpec f32 = Trc({}, 6);
     f32.fmt = 4;
@@ -308,7 +308,7 @@ TEST_F(Seg2Test, EveryTraceReadWithTraceOnesCount) {
     s.traces = {Trc({}, 4), Trc({}, 8)};
     auto P = Load(kvdtest::BuildSeg2(s));
     ASSERT_TRUE(P);
-    EXPECT_EQ(P->Tsz, 4);
+    EXPECT_EQ(+P->Tsz, 4);
     EXPECT_EQ(std::vector<std::int32_t>(P->TrcpA[1], P->TrcpA[1] + 4),
               (std::vector<std::int32_t>{-2, -1, 0, 1}));
 }
@@ -341,12 +341,12 @@ TEST_F(Seg2Test, DescriptionForMapping) {
     BDataIO().ReadHdrDesc(H, D, name);
     ASSERT_TRUE(BQTRData().FileOk);
     EXPECT_FALSE(QTRData().FileOk);  // each side has its own flags
-    EXPECT_EQ(D.STypeN, 1);
-    EXPECT_EQ(D.Nch, 3);
-    EXPECT_EQ(D.FmCd, 2);
-    EXPECT_EQ(D.Tsz, 4u);
-    EXPECT_EQ(D.Tmsz, 16u);
-    EXPECT_EQ(D.Flsz, bytes.size());
+    EXPECT_EQ(+D.STypeN, 1);
+    EXPECT_EQ(+D.Nch, 3);
+    EXPECT_EQ(+D.FmCd, 2);
+    EXPECT_EQ(+D.Tsz, 4u);
+    EXPECT_EQ(+D.Tmsz, 16u);
+    EXPECT_EQ(+D.Flsz, bytes.size());
     EXPECT_EQ(D.Path, name);
     ASSERT_EQ(D.TrcOfs.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
@@ -493,7 +493,7 @@ TEST_F(Seg2Test, EntryLengthPastTheAreaIsBounded) {
     b[p + 33] = 0xEA;
     HdrArea H = HeaderOf(b);
     ASSERT_TRUE(H);
-    EXPECT_EQ(H->Srt, 0.0005f);  // the keyword is still found in the bytes read
+    EXPECT_EQ(+H->Srt, 0.0005f);  // the keyword is still found in the bytes read
 }
 
 TEST_F(Seg2Test, TinyAndMissingFilesAreTyped) {
@@ -551,11 +551,11 @@ TEST_P(Seg2Real, LoadsAsItsReadmeSays) {
     std::unique_ptr<TrcSet> P;
     DataIORQNA().ReadData(P, (kvdtest::Seg2DataDir() / c.file).string());
     ASSERT_TRUE(QTRData().FileOk) << (rec.count() ? rec.texts()[0] : "");
-    EXPECT_EQ(P->Nch, c.nch);
-    EXPECT_EQ(P->Tsz, c.tsz);
-    EXPECT_EQ(P->Hdr->Srt, c.srt);
-    EXPECT_EQ(P->Hdr->Dls, c.dls);
-    EXPECT_EQ(P->Hdr->FmCd, c.fmCd);
+    EXPECT_EQ(+P->Nch, c.nch);
+    EXPECT_EQ(+P->Tsz, c.tsz);
+    EXPECT_EQ(+P->Hdr->Srt, c.srt);
+    EXPECT_EQ(+P->Hdr->Dls, c.dls);
+    EXPECT_EQ(+P->Hdr->FmCd, c.fmCd);
     EXPECT_FLOAT_EQ(TrcXPos(P->Hdr, 1), c.first);
     EXPECT_FLOAT_EQ(TrcXPos(P->Hdr, static_cast<std::uint16_t>(c.nch)), c.last);
     bool any = false;
@@ -582,10 +582,10 @@ TEST_F(Seg2Test, RealSegD20BitRecordMatchesItsExpectedSamples) {
     std::unique_ptr<TrcSet> P;
     DataIORQNA().ReadData(P, (dirp / "20180307_031245000.0.seg2").string());
     ASSERT_TRUE(QTRData().FileOk);
-    ASSERT_EQ(P->Nch, 1);
-    ASSERT_EQ(P->Tsz, 2048);
-    EXPECT_EQ(P->Hdr->FmCd, 3);
-    EXPECT_EQ(P->Hdr->Dls, -80);
+    ASSERT_EQ(+P->Nch, 1);
+    ASSERT_EQ(+P->Tsz, 2048);
+    EXPECT_EQ(+P->Hdr->FmCd, 3);
+    EXPECT_EQ(+P->Hdr->Dls, -80);
     const auto e = Expected((dirp / "20180307_031245000.0.DAT.gz").string());
     if (e.empty()) GTEST_SKIP() << "gzip not available";
     ASSERT_EQ(e.size(), 2048u);
@@ -599,10 +599,10 @@ TEST_F(Seg2Test, RealInt32RecordMatchesItsExpectedSamples) {
     std::unique_ptr<TrcSet> P;
     DataIORQNA().ReadData(P, (dirp / "20130107_103041000.CET.3c.cont.0.seg2").string());
     ASSERT_TRUE(QTRData().FileOk);
-    ASSERT_EQ(P->Nch, 3);
-    ASSERT_EQ(P->Tsz, 2000);
-    EXPECT_EQ(P->Hdr->Srt, 0.001f);
-    EXPECT_EQ(P->Hdr->GAMd, 0);
+    ASSERT_EQ(+P->Nch, 3);
+    ASSERT_EQ(+P->Tsz, 2000);
+    EXPECT_EQ(+P->Hdr->Srt, 0.001f);
+    EXPECT_EQ(+P->Hdr->GAMd, 0);
     const auto e = Expected((dirp / "20130107_103041000.CET.3c.cont.0.DAT.gz").string());
     if (e.empty()) GTEST_SKIP() << "gzip not available";
     ASSERT_EQ(e.size(), 6000u);

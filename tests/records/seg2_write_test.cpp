@@ -106,12 +106,12 @@ TEST_F(Seg2WriteTest, RoundTripKeepsGeometrySamplesAndInterval) {
         Save(*P);
         auto Q = Reload();
         ASSERT_TRUE(Q);
-        EXPECT_EQ(Q->Hdr->Srt, srt);
-        EXPECT_EQ(Q->Hdr->Dls, -37) << srt;
-        EXPECT_EQ(Q->Hdr->GAMd, 17);
-        EXPECT_EQ(Q->Hdr->GatMd, 1);
-        EXPECT_EQ(Q->Hdr->XSOf, 2.0f);
-        EXPECT_EQ(Q->Hdr->GSpc, 1.0f);
+        EXPECT_EQ(+Q->Hdr->Srt, srt);
+        EXPECT_EQ(+Q->Hdr->Dls, -37) << srt;
+        EXPECT_EQ(+Q->Hdr->GAMd, 17);
+        EXPECT_EQ(+Q->Hdr->GatMd, 1);
+        EXPECT_EQ(+Q->Hdr->XSOf, 2.0f);
+        EXPECT_EQ(+Q->Hdr->GSpc, 1.0f);
         for (int k = 0; k < 24; ++k)
             ASSERT_EQ(0, std::memcmp(Q->TrcpA[k], P->TrcpA[k], 64 * 4)) << k;
     }
@@ -143,7 +143,7 @@ TEST_F(Seg2WriteTest, TemplateSizeFor3DAndLongCoordinatesNeverCut) {
     EXPECT_EQ(ent[4], "RECEIVER_LOCATION 10.0 20.0 30.0");
     auto Q = Reload();
     ASSERT_TRUE(Q);
-    EXPECT_EQ(Q->Hdr->GAMd, 61);
+    EXPECT_EQ(+Q->Hdr->GAMd, 61);
     EXPECT_EQ(0, std::memcmp(Crd3DTabP(Q->Hdr) + 1, &e1, sizeof e1));
 
     // UTM-sized coordinates: the area grows for every trace alike.
@@ -169,7 +169,7 @@ TEST_F(Seg2WriteTest, OtherGeometries) {
     Save(*P);
     auto Q = Reload();
     ASSERT_TRUE(Q);
-    EXPECT_EQ(Q->Hdr->GAMd, 0);
+    EXPECT_EQ(+Q->Hdr->GAMd, 0);
 
     PHdrRcd h = P->Hdr;
     ASSERT_TRUE(NewCrd2DTab(h));
@@ -183,8 +183,8 @@ TEST_F(Seg2WriteTest, OtherGeometries) {
     EXPECT_EQ(Entries(b, p + 32, p + QtrGetU16(b, p + 2))[4], "RECEIVER_LOCATION 4.0 5.0 0.0");
     Q = Reload();
     ASSERT_TRUE(Q);
-    EXPECT_EQ(Q->Hdr->GAMd, 17);  // the y values are lost: SEG-2 here reads 1-D
-    EXPECT_EQ(Q->Hdr->GSpc, 2.0f);
+    EXPECT_EQ(+Q->Hdr->GAMd, 17);  // the y values are lost: SEG-2 here reads 1-D
+    EXPECT_EQ(+Q->Hdr->GSpc, 2.0f);
 
     P->Hdr->GatMd = 9;
     const auto c = Save(*P);
