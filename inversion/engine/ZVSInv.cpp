@@ -19,6 +19,10 @@ constexpr long double kTwoPi = 2.0L * kPi;
 constexpr int kMaxFalsi = 1000;
 // Columns of a mode-curve matrix; more comes only from a damaged file.
 constexpr long double kMaxCols = 1000000;
+// Steps one scan takes at most. Only a layer slower than about 5 m/s needs
+// more (the step is a fiftieth of the least S velocity); such a scan ends
+// here with no root instead of running for minutes.
+constexpr long double kMaxScan = 131072;
 // Fitting points FiltoMdl makes at most.
 constexpr std::int32_t kMaxPoints = 1000000;
 
@@ -217,7 +221,8 @@ void ScanGrid(const TFRaylCal& C, bool higher, int n, const float* omegas, Hit* 
     // Float steps may fall short of Vcstp by up to a half; twice the plain
     // count cannot end a scan early.
     const long double span = (static_cast<long double>(C.Vcmax) - c) / C.Vcstp;
-    const long double maxSteps = span > 0 ? 2.0L * (std::ceil(span) + 1.0L) : 2.0L;
+    const long double maxSteps =
+        std::min(kMaxScan, span > 0 ? 2.0L * (std::ceil(span) + 1.0L) : 2.0L);
 
     rayl::PrepPtr prep = rayl::NewPrep();
     std::vector<long double> R(n), Rn(n);
