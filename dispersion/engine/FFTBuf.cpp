@@ -6,6 +6,9 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#if defined(__x86_64__) || defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/core/numeric.h"
 
@@ -45,6 +48,19 @@ const Tables& TablesFor(std::int32_t Nsz) {
         FillTable(t->fwd, h, -static_cast<long double>(t->dW));
         FillTable(t->inv, h, static_cast<long double>(t->dW));
         FillTable(t->split, h, static_cast<long double>(t->dW2));
+        std::int32_t M = 0;
+        while ((std::int32_t(1) << M) < Nsz) ++M;
+        for (std::int32_t i = 0; i < Nsz; ++i) {
+            std::uint32_t j = 0, v = static_cast<std::uint32_t>(i);
+            for (std::int32_t b = 0; b < M; ++b) {
+                j = (j << 1) | (v & 1u);
+                v >>= 1;
+            }
+            if (static_cast<std::uint32_t>(i) < j) {
+                t->swaps.push_back(i);
+                t->swaps.push_back(static_cast<std::int32_t>(j));
+            }
+        }
         slot = std::move(t);
     }
     return *slot;
@@ -64,7 +80,25 @@ void BitRvs(float* d, std::int32_t Nsz, std::int32_t FtM) {
     }
 }
 
-void Stages(float* d, std::int32_t Nsz, std::int32_t FtM, const Twiddle* tw) {
+// Pairing the two float stores into one vector store routes every result
+// through the stack; storing each straight from the x87 register is faster.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KVD_NO_SLP __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define KVD_NO_SLP
+#endif
+
+void BitRvs(float* d, const Tables& t) {
+    const std::int32_t* p = t.swaps.data();
+    const std::size_t n = t.swaps.size();
+    for (std::size_t k = 0; k < n; k += 2) {
+        const std::int32_t i = p[k], j = p[k + 1];
+        std::swap(d[2 * i], d[2 * j]);
+        std::swap(d[2 * i + 1], d[2 * j + 1]);
+    }
+}
+
+KVD_NO_SLP void Stages(float* d, std::int32_t Nsz, std::int32_t FtM, const Twiddle* tw) {
     // Decimation in time. Within a stage the butterflies are independent, so
     // they are run twiddle by twiddle to keep the factor in registers.
     std::int32_t half = 1;
@@ -99,7 +133,7 @@ void ScalBuf(float* d, std::int32_t Nsz, std::int32_t e) {
     for (std::int32_t k = 0; k < 2 * Nsz; ++k) d[k] = d[k] * f;
 }
 
-void RSplit(float* d, std::int32_t N, const Tables& t) {
+KVD_NO_SLP void RSplit(float* d, std::int32_t N, const Tables& t) {
     const long double z0r = d[0], z0i = d[1];
     d[2 * N] = static_cast<float>(z0r - z0i);
     d[2 * N + 1] = 0.0f;
@@ -123,7 +157,7 @@ void RSplit(float* d, std::int32_t N, const Tables& t) {
     if (N >= 2) d[2 * (N / 2) + 1] = -d[2 * (N / 2) + 1];
 }
 
-void RUnSplit(float* d, std::int32_t N, const Tables& t) {
+KVD_NO_SLP void RUnSplit(float* d, std::int32_t N, const Tables& t) {
     const long double a = d[0], b = d[2 * N];
     d[0] = static_cast<float>((a + b) / 2);
     d[1] = static_cast<float>((a - b) / 2);
@@ -148,13 +182,13 @@ void RUnSplit(float* d, std::int32_t N, const Tables& t) {
 }
 
 void CFFT(float* d, std::int32_t Nsz, std::int32_t FtM, const Tables& t) {
-    BitRvs(d, Nsz, FtM);
+    BitRvs(d, t);
     Stages(d, Nsz, FtM, t.fwd.data());
     ScalBuf(d, Nsz, FtM / 2);
 }
 
 void CIFFT(float* d, std::int32_t Nsz, std::int32_t FtM, const Tables& t) {
-    BitRvs(d, Nsz, FtM);
+    BitRvs(d, t);
     Stages(d, Nsz, FtM, t.inv.data());
     ScalBuf(d, Nsz, FtM - FtM / 2);
 }
@@ -177,7 +211,14 @@ std::int32_t I32ToutValue(float v) {
     if (v != v) return 2147483647;
     if (v > 2147483647.0) return 2147483647;
     if (v < -2147483647.0) return -2147483647;
+#if defined(__x86_64__) || defined(__SSE__)
+    // The SSE conversion rounds to nearest, ties to even (the default mode
+    // the program never changes): the same integer as the general rule, at a
+    // fraction of its cost on every sample written back.
+    return _mm_cvtss_si32(_mm_set_ss(v));
+#else
     return RoundI32(v);
+#endif
 }
 
 TFFTBuf::TFFTBuf(std::int32_t n) {

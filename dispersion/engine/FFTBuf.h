@@ -40,6 +40,7 @@ struct Tables {
     std::vector<Twiddle> fwd;     // k = 0..Nsz/2-1, angle -k*dW
     std::vector<Twiddle> inv;     // k = 0..Nsz/2-1, angle +k*dW
     std::vector<Twiddle> split;   // k = 0..Nsz/2-1, angle +k*dW2
+    std::vector<std::int32_t> swaps;  // bit-reversal pairs (i, j), i < j, flattened
 };
 
 // The tables for Nsz (>= 1), built once and kept for the program's life.
@@ -51,6 +52,7 @@ float AngleStep(std::int32_t Nsz);
 
 // Steps of one transform on d (Nsz complex values, Nsz = 2^FtM).
 void BitRvs(float* d, std::int32_t Nsz, std::int32_t FtM);
+void BitRvs(float* d, const Tables& t);  // the same through the cached pairs
 void Stages(float* d, std::int32_t Nsz, std::int32_t FtM, const Twiddle* tw);
 void ScalBuf(float* d, std::int32_t Nsz, std::int32_t e);  // divides by 2^e
 // N = half the real length; d holds N+1 complex slots.

@@ -19,6 +19,10 @@ constexpr std::int64_t kMaxVN = std::int64_t(1) << 26;
 constexpr std::int64_t kMaxHN = std::int64_t(1) << 24;
 constexpr std::int64_t kMaxMtxFloats = std::int64_t(1) << 33;
 
+// Smallest share of one thread, so that small transforms stay on the
+// calling thread.
+constexpr std::int64_t kMinShare = 1 << 16;  // complex values
+
 std::int32_t Log2Ceil(std::int64_t m, std::int64_t& n) {
     n = 1;
     std::int32_t e = 0;
@@ -29,6 +33,9 @@ std::int32_t Log2Ceil(std::int64_t m, std::int64_t& n) {
     return e;
 }
 }  // namespace
+
+std::int64_t TKVDFT2D::ColumnChunk() const { return std::max<std::int64_t>(4, kMinShare / std::max(hN, 1)); }
+std::int64_t TKVDFT2D::RowChunk() const { return std::max<std::int64_t>(1, kMinShare / std::max(vN, 1)); }
 
 void TKVDFT2D::FreeDel::operator()(float* p) const { std::free(p); }
 
@@ -215,7 +222,7 @@ void TKVDFT2D::do2DFFT(const PInt32Set Trcs) {
     const std::size_t rowF = 2 * static_cast<std::size_t>(flm);
     std::vector<float> stage(static_cast<std::size_t>(nStage) * rowF);
     const fft::Tables& tabV = fft::TablesFor(vN / 2);
-    ParallelRanges(nStage, 4, [&](std::int64_t b, std::int64_t e) {
+    ParallelRanges(nStage, RowChunk(), [&](std::int64_t b, std::int64_t e) {
         std::vector<float> buf(static_cast<std::size_t>(vN) + 2);
         for (std::int64_t q = b; q < e; ++q) {
             std::fill(buf.begin(), buf.end(), 0.0f);
@@ -230,7 +237,7 @@ void TKVDFT2D::do2DFFT(const PInt32Set Trcs) {
 
     // Spatial transform of every frequency column, in place.
     const fft::Tables& tabH = fft::TablesFor(hN);
-    ParallelRanges(flm, 16, [&](std::int64_t b, std::int64_t e) {
+    ParallelRanges(flm, ColumnChunk(), [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t f = b; f < e; ++f) {
             float* col = Col(static_cast<std::int32_t>(f));
             for (std::int32_t r = 0; r < hN; ++r) {
@@ -260,11 +267,11 @@ void TKVDFT2D::do2DFFT(const PInt32Set Trcs) {
 void TKVDFT2D::do2DIFFT(PInt32Set Trcs) {
     if (Kbfsz <= 0 || !Trcs) return;
     const fft::Tables& tabH = fft::TablesFor(hN);
-    ParallelRanges(flm, 16, [&](std::int64_t b, std::int64_t e) {
+    ParallelRanges(flm, ColumnChunk(), [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t f = b; f < e; ++f) fft::CFFT(Col(static_cast<std::int32_t>(f)), hN, hM, tabH);
     });
     const fft::Tables& tabV = fft::TablesFor(vN / 2);
-    ParallelRanges(xN, 2, [&](std::int64_t b, std::int64_t e) {
+    ParallelRanges(xN, RowChunk(), [&](std::int64_t b, std::int64_t e) {
         std::vector<float> buf(static_cast<std::size_t>(vN) + 2);
         for (std::int64_t r = b; r < e; ++r) {
             std::fill(buf.begin(), buf.end(), 0.0f);
@@ -370,7 +377,7 @@ void TKVDFT2D::KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::i
 
     const fft::Tables& tabH = fft::TablesFor(hN);
     const std::int32_t n = hN;
-    ParallelRanges(flm, 16, [&](std::int64_t b, std::int64_t e) {
+    ParallelRanges(flm, ColumnChunk(), [&](std::int64_t b, std::int64_t e) {
         // Mask rows padded by two on each side: the wavenumber axis is
         // circular, so the smoothing wraps through its ends.
         std::vector<float> mp(5 * static_cast<std::size_t>(n + 4));
@@ -386,7 +393,11 @@ void TKVDFT2D::KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::i
             for (int r = 0; r < 5; ++r) {
                 float* p = &mp[static_cast<std::size_t>(r) * (n + 4)];
                 maskRow(f + r - 2, tmp.data());
-                for (std::int32_t i = 0; i < n + 4; ++i) p[i] = tmp[static_cast<std::size_t>(((i - 2) % n + n) % n)];
+                std::copy_n(tmp.data(), n, p + 2);
+                for (std::int32_t i = 0; i < 2; ++i) {
+                    p[i] = tmp[static_cast<std::size_t>(((i - 2) % n + n) % n)];
+                    p[n + 2 + i] = tmp[static_cast<std::size_t>(i % n)];
+                }
             }
             std::fill(S.begin(), S.end(), 0.0f);
             for (int r = 0; r < 5; ++r) {
@@ -421,7 +432,7 @@ void TKVDFT2D::ExtractData(PTrcSet P) {
     const long double X0 = Sgd0 < Sgd1 ? Sgd0 : Sgd1;
     const long double dx = std::fabs(static_cast<long double>(Sgd1) - Sgd0) / (xN - 1);
     const fft::Tables& tabV = fft::TablesFor(vN / 2);
-    ParallelRanges(xN, 2, [&](std::int64_t b, std::int64_t e) {
+    ParallelRanges(xN, RowChunk(), [&](std::int64_t b, std::int64_t e) {
         std::vector<float> buf(static_cast<std::size_t>(vN) + 2);
         for (std::int64_t rr = b; rr < e; ++rr) {
             const std::int32_t r = static_cast<std::int32_t>(rr);

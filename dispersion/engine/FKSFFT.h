@@ -141,6 +141,8 @@ public:
 
 private:
     void SetFAM();
+    std::int64_t ColumnChunk() const;  // least columns per thread
+    std::int64_t RowChunk() const;     // least rows per thread
     void AllocMtx();
     // The record's samples of position r (nearest = 0), weighted by offset.
     void WeightedPos(const PInt32Set Trcs, std::int32_t r, float* out) const;

@@ -49,7 +49,7 @@ void TKVDFT2D::PairVelocities(std::vector<float>& V, Use use, Upper upperHalf) {
     if (n <= 0) return;
     const long double C = 2 * kPi * dF / (static_cast<long double>(hN) * dK);
     const long double Tup = 6 * kPi / hN;
-    ParallelRanges(n, 64, [&](std::int64_t b, std::int64_t e) {
+    ParallelRanges(n, std::max(16, 65536 / std::max(xN, 1)), [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t ii = b; ii < e; ++ii) {
             const std::int32_t i = static_cast<std::int32_t>(ii);
             const std::int32_t f = Fmin + i;
@@ -177,7 +177,7 @@ void TKVDFT2D::MFVFilOut(FVMtxRcd& M) {
     M.Vlm = n;
     M.VrM.assign(static_cast<std::size_t>(M.Xlm), std::vector<float>(static_cast<std::size_t>(n), 0.0f));
     const long double C = 2 * kPi * dF / (static_cast<long double>(hN) * dK);
-    ParallelRanges(n, 64, [&](std::int64_t b, std::int64_t e) {
+    ParallelRanges(n, std::max(4, 8192 / std::max(xN, 1)), [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t ii = b; ii < e; ++ii) {
             const std::int32_t i = static_cast<std::int32_t>(ii);
             const std::int32_t f = Fmin + i;

@@ -71,9 +71,15 @@ TEST_P(FKSizing, FollowsTheBandAndPaddingRules) {
     EXPECT_EQ(T.Bfsz, 8 * std::max(r.vN, r.hN));
     EXPECT_EQ(T.xN, r.Nch);
     EXPECT_EQ(T.tN, r.Tsz);
-    if (r.dF > 0) EXPECT_FLOAT_EQ(T.dF, r.dF);
-    if (r.maxK > 0) EXPECT_EQ(T.maxK, r.maxK);
-    if (r.dK > 0) EXPECT_EQ(T.dK, r.dK);
+    if (r.dF > 0) {
+        EXPECT_FLOAT_EQ(T.dF, r.dF);
+    }
+    if (r.maxK > 0) {
+        EXPECT_EQ(T.maxK, r.maxK);
+    }
+    if (r.dK > 0) {
+        EXPECT_EQ(T.dK, r.dK);
+    }
     EXPECT_TRUE(T.Fdata);
     EXPECT_FALSE(T.Fextr);
     EXPECT_TRUE(T.Fkdir);

@@ -179,7 +179,9 @@ TEST_F(DispersiveRecord, VDataOutAgreesWithTheCurveAndIsZeroOutsideTheBand) {
         // part only at the bin between the two rules.
         const int i = f - T.Fmin;
         const bool upV = f > (T.Fmin + T.Fmax) / 2, upC = i > n / 2;
-        if (upV == upC) EXPECT_EQ(out[f], rec.Vr[i]) << f;
+        if (upV == upC) {
+            EXPECT_EQ(out[f], rec.Vr[i]) << f;
+        }
     }
 }
 
