@@ -90,7 +90,7 @@ TEST_F(DispatchTest, QtrDescriptionForMapping) {
         auto q = kvdtest::QtrCurrent(1, fm, 3, 100);
         auto b = q.bytes();
         b.resize(1024 + 3 * 100 * 4 + 17);
-        const std::string name = dir.file("d" + std::to_string(fm) + ".qtr");
+        const std::string name = dir.file(std::string(1, static_cast<char>('a' + fm)) + ".qtr");
         kvdtest::QtrWriteFile(name, b);
         PHdrRcd H = nullptr;
         FileDesc D;

@@ -203,7 +203,9 @@ TEST_P(Seg2Interval, ParsesNumberText) {
     HdrArea H = Header(s);
     ASSERT_TRUE(H);
     EXPECT_EQ(+H->Srt, GetParam().srt);
-    if (GetParam().srt == 0) EXPECT_EQ(+H->Dls, 0);
+    if (GetParam().srt == 0) {
+        EXPECT_EQ(+H->Dls, 0);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, Seg2Interval,
