@@ -159,7 +159,7 @@ void TXTMntDrv::Resize() {
     Mwd = w;
     Mht = h;
     Mbmp.SetSize(Mwd, Mht);
-    Sbmp.SetSize(Mwd, Mht);
+    sbmp_.SetSize(Mwd, Mht);
     Hmw = w;
     Hwd = Hmw + Pstsz;
     Vht = std::max<std::int32_t>(Ght, Mht);
@@ -230,48 +230,56 @@ void TXTMntDrv::DrawTrcs(int T1, int T2, int R1, int R2) {
     const int bw = Mbmp.Width(), bh = Mbmp.Height();
     const long long base = static_cast<long long>(Pge) * Pgsz;
     // Rows whose sample lies in 1..Gtsz (s grows with r, and s >= 1 always).
-    const long long lastRow = (Gtsz - base) / Tsc - 1;  // s(r) <= Gtsz
-    const int r1 = std::max(R1, 0);
-    const int r2 = static_cast<int>(std::min<long long>({static_cast<long long>(R2), lastRow,
-                                                         static_cast<long long>(bh) - 1}));
-    if (r1 > r2 && gpT < 8) return;
+    const long long lastRow = (Gtsz - base) / Tsc - 1;
+    const int sh = std::clamp(Asc, 0, 31);
+    const std::uint32_t white = ColorToPixel(kWhite);
+    std::uint32_t* bits = Mbmp.Bits();
+    const std::size_t pitch = static_cast<std::size_t>(bw);
 
     if (gpT < 8) {
+        const int r1 = std::max(R1, 0);
+        const int r2 = static_cast<int>(std::min<long long>({static_cast<long long>(R2), lastRow,
+                                                             static_cast<long long>(bh) - 1}));
         const int t1 = std::max({T1, 1, Stt});
         const int t2 = std::min(T2, Gnch);
-        if (t1 > t2) return;
-        rowLine_.assign(static_cast<std::size_t>(r2 - r1 + 1), 0);
+        if (r1 > r2 || t1 > t2) return;
+        rowLine_.resize(static_cast<std::size_t>(r2 - r1 + 1));
         for (int r = r1; r <= r2; ++r)
             rowLine_[r - r1] = OnTimeLine(base + static_cast<long long>(r + 1) * Tsc) ? 1 : 0;
-        const std::uint32_t white = ColorToPixel(kWhite);
-        const int sh = std::clamp(Asc, 0, 31);
-        // Blocks of traces about one cache line of pixels wide: a few source
-        // streams, and each destination row segment written once per block.
-        const int block = std::max(1, 16 / gpT);
-        trcPtr_.resize(static_cast<std::size_t>(block));
-        for (int tb = t1; tb <= t2; tb += block) {
-            const int te = std::min(t2, tb + block - 1);
-            const int xb = (tb - Stt) * gpT;
-            if (xb >= bw) break;
-            const int xe = std::min((te - Stt) * gpT + gpT, bw);  // excluded
-            for (int t = tb; t <= te; ++t) trcPtr_[t - tb] = TrcData(t);
-            for (int r = r1; r <= r2; ++r) {
-                std::uint32_t* row = Mbmp.ScanLine(r);
-                const long long s = base + static_cast<long long>(r + 1) * Tsc;
-                for (int t = tb; t <= te; ++t) {
-                    const std::int32_t* p = trcPtr_[t - tb];
-                    if (!p) continue;  // no samples: background stays
-                    const int x0 = (t - Stt) * gpT;
-                    const int x1 = std::min(x0 + gpT, xe);
+        // Bands of rows, and one trace at a time down a band: each trace's
+        // samples are read in order, and a band's rows (a few hundred pages)
+        // stay in the caches and the TLB while all traces pass.
+        constexpr int kBand = 64;
+        constexpr int kAhead = 4;
+        for (int rb = r1; rb <= r2; rb += kBand) {
+            const int re = std::min(r2, rb + kBand - 1);
+            for (int t = t1; t <= t2; ++t) {
+                const int x0 = (t - Stt) * gpT;
+                if (x0 >= bw) break;
+                const int n = std::min(gpT, bw - x0);
+                const std::int32_t* p = TrcData(t);
+                if (!p) continue;  // no samples: the background stays
+                const std::int32_t* q = p + (base + static_cast<long long>(rb + 1) * Tsc - 1);
+                if (t + kAhead <= t2) {
+                    // The hardware sees each trace's short run too late; ask
+                    // for a later trace's run of this band now.
+                    if (const std::int32_t* pn = TrcData(t + kAhead)) {
+                        const char* a = reinterpret_cast<const char*>(pn + (q - p));
+                        const char* e = reinterpret_cast<const char*>(pn + (q - p) + static_cast<std::size_t>(re - rb) * Tsc + 1);
+                        const std::ptrdiff_t step = std::max<std::ptrdiff_t>(64, std::ptrdiff_t{4} * Tsc);
+                        for (; a < e; a += step) __builtin_prefetch(a);
+                    }
+                }
+                std::uint32_t* d = bits + static_cast<std::size_t>(rb) * pitch + x0;
+                for (int r = rb; r <= re; ++r, q += Tsc, d += pitch) {
                     std::uint32_t pix;
                     if (rowLine_[r - r1]) {
                         pix = white;
                     } else {
-                        std::int64_t a = SampleAmp(p[s - 1], sh);
-                        a = std::clamp<std::int64_t>(a, -128, 127);
+                        const std::int64_t a = std::min<std::int64_t>(std::max<std::int64_t>(SampleAmp(*q, sh), -128), 127);
                         pix = MpxC[static_cast<std::size_t>(a + 128)];
                     }
-                    for (int x = x0; x < x1; ++x) row[x] = pix;
+                    for (int i = 0; i < n; ++i) d[i] = pix;
                 }
             }
         }
@@ -281,37 +289,58 @@ void TXTMntDrv::DrawTrcs(int T1, int T2, int R1, int R2) {
     // Wiggle mode: the partly visible neighbours are drawn too.
     const int a1 = T1 == Stt ? T1 - 2 : T1;
     const int a2 = T2 == Stt + Mtr - 1 ? T2 + 2 : T2;
-    if (R1 > lastRow || R1 > R2 || R1 < 0) return;
-    const int last = static_cast<int>(std::min<long long>(R2, lastRow));
-    Canvas c(Mbmp);
-    c.pen.color = kWhite;
-    c.pen.width = 1;
-    c.pen.mode = PenMode::Copy;
-    c.brush.color = kWhite;
-    c.brush.style = BrushStyle::Solid;
-    const int sh = std::clamp(Asc, 0, 31);
+    if (R1 < 0 || R1 > R2 || R1 > lastRow || R1 >= bh) return;
+    const int last = static_cast<int>(std::min<long long>({static_cast<long long>(R2), lastRow,
+                                                           static_cast<long long>(bh) - 1}));
+    rowLine_.resize(static_cast<std::size_t>(last - R1 + 1));
+    for (int r = R1; r <= last; ++r)
+        rowLine_[r - R1] = OnTimeLine(base + static_cast<long long>(r + 1) * Tsc) ? 1 : 0;
+    // Row runs in white, clipped to the bitmap.
+    auto run = [&](int r, long long xa, long long xb) {  // xa..xb inclusive
+        xa = std::max<long long>(xa, 0);
+        xb = std::min<long long>(xb, bw - 1);
+        std::uint32_t* row = bits + static_cast<std::size_t>(r) * pitch;
+        for (long long x = xa; x <= xb; ++x) row[x] = white;
+    };
     for (int t = std::max(a1, 1); t <= std::min(a2, Gnch); ++t) {
-        const std::int32_t* p = TrcData(t);
-        if (!p) continue;
         const int x0 = (t - Stt) * gpT + dtA;
         if (x0 + dtA <= 0 || x0 - dtA >= bw) continue;
-        for (int r = R1; r <= last; ++r) {
+        const std::int32_t* p = TrcData(t);
+        if (!p) continue;
+        const std::int32_t* q = p + (base + static_cast<long long>(R1 + 1) * Tsc - 1);
+        int xp = 0;  // the pen's column on the row before
+        for (int r = R1; r <= last; ++r, q += Tsc) {
             const long long s = base + static_cast<long long>(r + 1) * Tsc;
-            const std::int64_t a = std::clamp<std::int64_t>(SampleAmp(p[s - 1], sh), -dtA, dtA - 1);
-            const int x = x0 + static_cast<int>(a);
+            const int a = static_cast<int>(std::clamp<std::int64_t>(SampleAmp(*q, sh), -dtA, dtA - 1));
+            const int x = x0 + a;
             if (r == R1) {
-                c.SetPixel(x, r, kWhite);
-                c.MoveTo(x, r);
+                run(r, x, x);
             } else {
-                c.LineTo(x, r);
+                // The canvas's line from (xp, r - 1) to (x, r), end left out:
+                // along x, the first major / 2 + 1 steps stay on the row above
+                // (the minor step rounds halves towards the start).
+                const int dx = x - xp;
+                const int major = dx < 0 ? -dx : dx;
+                if (major <= 1) {
+                    run(r - 1, xp, xp);
+                } else {
+                    const int kc = major / 2 + 1;
+                    if (dx > 0) {
+                        run(r - 1, xp, xp + kc - 1);
+                        run(r, xp + kc, x - 1);
+                    } else {
+                        run(r - 1, xp - kc + 1, xp);
+                        run(r, x + 1, xp - kc);
+                    }
+                }
             }
             if (FcBB && a > 0) {
-                c.LineTo(x0 - 1, r);
-                c.MoveTo(x, r);
+                run(r, x0, x);  // back to the zero line
             } else if (r == R2 || s + Tsc > Gtsz) {
-                c.SetPixel(x, r, kWhite);
+                run(r, x, x);
             }
-            if (OnTimeLine(s)) c.FillRect({x0 - dtA, r, x0 + dtA, r + 1});
+            if (rowLine_[r - R1]) run(r, x0 - dtA, x0 + dtA - 1);
+            xp = x;
         }
     }
 }
@@ -416,8 +445,8 @@ void TXTMntDrv::ShowImg() {
         if (MkinVw()) {
             DrawCntMrk();
         } else {
-            Canvas s(Sbmp);
-            s.CopyRect({0, 0, Hmw, Vmh}, Mbmp, {0, 0, Hmw, Vmh});
+            // Sbmp would be a plain copy: made only when someone asks for it.
+            sbmpStale_ = true;
             Canvas ic(pic);
             ic.CopyRect({0, 0, Hmw, Vmh}, Mbmp, {0, 0, Hmw, Vmh});
         }
@@ -440,11 +469,22 @@ void TXTMntDrv::ShowImg() {
     Gimg->Repaint();
 }
 
+Bitmap& TXTMntDrv::Sbmp() {
+    if (sbmpStale_) {
+        if (sbmp_.Width() != Mwd || sbmp_.Height() != Mht) sbmp_.SetSize(Mwd, Mht);
+        Canvas s(sbmp_);
+        s.CopyRect({0, 0, Hmw, Vmh}, Mbmp, {0, 0, Hmw, Vmh});
+        sbmpStale_ = false;
+    }
+    return sbmp_;
+}
+
 void TXTMntDrv::DrawCntMrk() {
     if (!Fdata || !MkinVw()) return;
     {
-        Canvas s(Sbmp);
+        Canvas s(sbmp_);
         s.CopyRect({0, 0, Hmw, Vmh}, Mbmp, {0, 0, Hmw, Vmh});
+        sbmpStale_ = false;
     }
     // The zone's traces must lie in the arrays; a broken state draws nothing.
     const bool zoneOk = CntTrc1 >= 1 && CntTrc2 >= CntTrc1 && CntTrc2 <= kCntTrcMax;
@@ -455,7 +495,7 @@ void TXTMntDrv::DrawCntMrk() {
         while (L > CntTrc1 && !CntKey[L]) --L;
         while (R < CntTrc2 && !CntKey[R]) ++R;
         if (CntMode == 1) {
-            Canvas c(Sbmp);
+            Canvas c(sbmp_);
             c.pen.width = 2;
             c.pen.color = kYellow;
             c.pen.mode = PenMode::Copy;
@@ -485,7 +525,7 @@ void TXTMntDrv::DrawCntMrk() {
     }
     if (Gimg) {
         Canvas ic(Gimg->Picture());
-        ic.CopyRect({0, 0, Hmw, Vmh}, Sbmp, {0, 0, Hmw, Vmh});
+        ic.CopyRect({0, 0, Hmw, Vmh}, sbmp_, {0, 0, Hmw, Vmh});
     }
 }
 

@@ -158,7 +158,10 @@ public:
     MouseHandlers Smsv;      // the image's own handlers while cursor mode is on
     ImageControl* Gimg = nullptr;  // not owned
     Bitmap Mbmp;             // data area, black background
-    Bitmap Sbmp;             // data area as last shown (with the zone outline)
+    // The data area as last shown (Mbmp, with the zone outline when one is
+    // drawn). Brought up to date when asked for; drawing into it is fine
+    // until the next ShowImg.
+    Bitmap& Sbmp();
     bool Fdata = false;      // a record is shown
     bool Fnew = false;       // the last operation changed the picture
 
@@ -175,16 +178,19 @@ protected:
     void ClampView();
 
 private:
+    Bitmap sbmp_;
+    bool sbmpStale_ = false;  // sbmp_ lags Mbmp's data area
     std::vector<std::uint8_t> rowLine_;  // per row: 1 = time line (scratch)
     std::vector<const std::int32_t*> trcPtr_;  // per trace of a draw (scratch)
 };
 
-// Amplitude of a sample: |v| (unsigned 32-bit) shifted right by asc bits,
-// sign put back; defined for every 32-bit value.
+// Amplitude of a sample: |v| shifted right by asc bits (0..31), sign put
+// back, i.e. v / 2^asc truncated towards zero; defined for every 32-bit
+// value. Written without branches: sample signs are random to a predictor.
 inline std::int64_t SampleAmp(std::int32_t v, int asc) {
-    const std::uint32_t m = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-    const std::int64_t a = static_cast<std::int64_t>(m >> asc);
-    return v < 0 ? -a : a;
+    const std::int64_t w = v;
+    const std::int64_t bias = (w >> 63) & ((std::int64_t{1} << asc) - 1);
+    return (w + bias) >> asc;
 }
 
 }  // namespace kvd

@@ -343,3 +343,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TinyImage,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(XTAmplitude, ShiftTruncatesTowardsZeroForEveryValue) {
+    const std::int32_t vals[] = {0, 1, -1, 2, -2, 4095, -4096, 2047, -2047, 300000, -300000,
+                                 INT_MAX, INT_MIN, INT_MIN + 1, 1 << 30, -(1 << 30)};
+    for (std::int32_t v : vals) {
+        for (int sh = 0; sh <= 31; ++sh) {
+            const std::uint32_t mag = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+            const std::int64_t m = static_cast<std::int64_t>(mag >> sh);
+            EXPECT_EQ(kvd::SampleAmp(v, sh), v < 0 ? -m : m) << v << " >> " << sh;
+        }
+    }
+}
+
+}  // namespace

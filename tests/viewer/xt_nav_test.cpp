@@ -172,6 +172,8 @@ TEST(XTScroll, DensityStepMovesPictureEightPixels) {
     EXPECT_EQ(d.drv.Stt, 5);
     for (int y = 0; y < 400; y += 7)
         for (int x = 0; x < 792; x += 3) ASSERT_EQ(d.drv.Mbmp.GetPixel(x, y), before.GetPixel(x + 8, y));
+    // What was shown is what the second bitmap holds.
+    EXPECT_EQ(d.drv.Sbmp(), d.drv.Mbmp);
 }
 
 // ---- the picture after a scroll equals a full redraw ---------------------------

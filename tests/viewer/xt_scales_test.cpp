@@ -145,7 +145,7 @@ TEST(XTCompose, StripsAndDataAreaOnTheImage) {
             ASSERT_EQ(p.GetPixel(x, y), want) << x << "," << y;
         }
     }
-    EXPECT_EQ(d.drv.Sbmp, d.drv.Mbmp);
+    EXPECT_EQ(d.drv.Sbmp(), d.drv.Mbmp);
 }
 
 class XTZone : public ::testing::Test {
@@ -177,7 +177,7 @@ protected:
 
 TEST_F(XTZone, OutlineOnKeyTraces) {
     d.drv.ShowImg();
-    const kvd::Bitmap& s = d.drv.Sbmp;
+    const kvd::Bitmap& s = d.drv.Sbmp();
     const kvd::ColorRef data = kvd::PltTab[0][128];
     // Vertical segments at (t - 1) * 4 + 2, two pixels wide, rows 49..150.
     for (int x : {38, 39, 58, 59, 78, 79}) {
@@ -210,8 +210,8 @@ TEST_F(XTZone, OutlineRunsOnFromBeyondTheLeftEdge) {
     d.drv.ShowImg();
     // L moves back to key trace 11 (x -6): the top line from there to key 15
     // crosses column 0; the first vertical segment is trace 11's, off-view.
-    EXPECT_EQ(d.drv.Sbmp.GetPixel(0, 49), kY);
-    EXPECT_EQ(d.drv.Sbmp.GetPixel(10, 100), kY);  // trace 15 at (15 - 13) * 4 + 2
+    EXPECT_EQ(d.drv.Sbmp().GetPixel(0, 49), kY);
+    EXPECT_EQ(d.drv.Sbmp().GetPixel(10, 100), kY);  // trace 15 at (15 - 13) * 4 + 2
 }
 
 TEST_F(XTZone, ZoneLeftOfTheViewDrawsNothing) {
@@ -219,7 +219,7 @@ TEST_F(XTZone, ZoneLeftOfTheViewDrawsNothing) {
     d.drv.Redraw();
     EXPECT_FALSE(d.drv.MkinVw());
     d.drv.ShowImg();
-    EXPECT_EQ(d.drv.Sbmp, d.drv.Mbmp);
+    EXPECT_EQ(d.drv.Sbmp(), d.drv.Mbmp);
 }
 
 TEST_F(XTZone, BrokenZoneStateIsHarmless) {
