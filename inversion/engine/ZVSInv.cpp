@@ -400,11 +400,8 @@ void TFRaylCal::BackLyr(LyrMdlRcd& Mdl) const {
 
 // ---------------------------------------------------------------- optimiser
 
-float& TVbThOpt::Param(int k) {
-    return ParTh_[k] ? Pmdl->Th[ParLyr_[k]] : Pmdl->Vb[ParLyr_[k]];
-}
-
 void TVbThOpt::GetFitAs() {
+    if (Pmdl == nullptr) return;
     const LyrMdlRcd& M = *Pmdl;
     const int n = PointCount(M);
     float s = 0;
@@ -437,7 +434,7 @@ void TVbThOpt::GetACM() {
     std::vector<TFRaylCal> cal(Xlm);
     std::vector<float> dxs(Xlm, 0.0f);
     for (int k = 0; k < Xlm; ++k) {
-        float& p = Param(k);
+        float& p = *PXA[k];
         const float x = p;
         const float dx = static_cast<float>(0.005L * x);
         dxs[k] = dx;
@@ -501,6 +498,10 @@ void TVbThOpt::GetDXA() {
 }
 
 bool TVbThOpt::StepMdl() {
+    if (Pmdl == nullptr || Xlm < 0 || Xlm > 128 || DXA.size() < static_cast<std::size_t>(Xlm))
+        return false;
+    for (int k = 0; k < Xlm; ++k)
+        if (PXA[k] == nullptr) return false;
     for (int k = 0; k < Xlm; ++k)
         if (!std::isfinite(DXA[k])) return false;
     float L = Lfct;
@@ -508,7 +509,7 @@ bool TVbThOpt::StepMdl() {
         bool small = false;
         for (int k = 0; k < Xlm; ++k) {
             if (DXA[k] == 0) continue;  // a parameter that does not move cannot get smaller
-            const long double v = static_cast<long double>(Param(k)) +
+            const long double v = static_cast<long double>(*PXA[k]) +
                                   static_cast<long double>(L) * DXA[k];
             if (v < 0.001L) small = true;
         }
@@ -518,11 +519,11 @@ bool TVbThOpt::StepMdl() {
     }
     std::vector<float> old(Xlm), nw(Xlm);
     for (int k = 0; k < Xlm; ++k) {
-        old[k] = Param(k);
+        old[k] = *PXA[k];
         nw[k] = static_cast<float>(static_cast<long double>(L) * DXA[k] + old[k]);
         if (!std::isfinite(nw[k])) return false;
     }
-    for (int k = 0; k < Xlm; ++k) Param(k) = nw[k];
+    for (int k = 0; k < Xlm; ++k) *PXA[k] = nw[k];
     Mcal.GetMdlVc0(*Pmdl);
     GetFitAs();
     Lfct = L;
@@ -553,15 +554,13 @@ void TVbThOpt::OptMdl(LyrMdlRcd& Mdl) {
     Ylm = n;
     if (Mdl.OptLyr != 0) {
         Xlm = 2;
-        ParLyr_[0] = ParLyr_[1] = Mdl.OptLyr;
-        ParTh_[0] = false;
-        ParTh_[1] = true;
+        PXA[0] = &Mdl.Vb[Mdl.OptLyr];
+        PXA[1] = &Mdl.Th[Mdl.OptLyr];
     } else {
         Xlm = 2 * Mdl.Lyrlm;
         for (int k = 1; k <= Mdl.Lyrlm; ++k) {
-            ParLyr_[2 * k - 2] = ParLyr_[2 * k - 1] = k;
-            ParTh_[2 * k - 2] = false;
-            ParTh_[2 * k - 1] = true;
+            PXA[2 * k - 2] = &Mdl.Vb[k];
+            PXA[2 * k - 1] = &Mdl.Th[k];
         }
     }
     ACM.assign(Xlm, std::vector<float>(Ylm, 0.0f));

@@ -136,6 +136,7 @@ public:
     std::vector<float> DXA;               // the step
     std::vector<float> GA;                // gradient
     std::vector<float> TA;                // right-hand side during the elimination
+    float* PXA[128] = {};                 // the varied parameters (Vb or Th elements of *Pmdl)
     float Mfct = 2.0f;                    // damping added to the diagonal
     float Lfct = 1.0f;                    // step factor used; 0 = step refused
     long double FitAs = 0;                // fitness of the last evaluated model
@@ -149,14 +150,15 @@ public:
     // Fitnes0, Lfct := 0.
     void OptMdl(LyrMdlRcd& Mdl);
 
-private:
-    void GetFitAs();
-    void GetACM();
-    void GetDXA();
+    // The parts of a step, on Pmdl, PXA[0..Xlm-1] and the work arrays as
+    // OptMdl sets them up (public so that each rule can be checked alone).
+    void GetFitAs();   // fitness of Pmdl's DVc into FitAs
+    void GetACM();     // Jacobian, gradient, normal matrix
+    void GetDXA();     // damped solve for the step
+    // Shortens the step by halves from Lfct until every moving parameter
+    // stays >= 0.001, applies it and evaluates; false (nothing applied) for
+    // a non-finite step or after 60 halvings.
     bool StepMdl();
-    float& Param(int k);
-    int ParLyr_[2 * kLyrMax] = {};   // layer of parameter k
-    bool ParTh_[2 * kLyrMax] = {};   // parameter k is a thickness (else Vb)
 };
 
 }  // namespace kvd
