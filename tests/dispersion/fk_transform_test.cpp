@@ -323,3 +323,48 @@ TEST(FKTransform, MissingRecordIsRefused) {
     EXPECT_FALSE(T.JointoData(&noHdr, 256, 4, 8));
     EXPECT_FALSE(T.Fdata);
 }
+
+// The plain inverse of both transforms gives back the offset-weighted
+// traces (the kept bins stop below Nyquist, so the traces are smooth):
+// position 0 as it was, the others scaled by (X0 + r dx)/X0.
+TEST(FKTransform, PlainInverseReturnsTheWeightedTraces) {
+    auto P = PlainRecord(5, 300, 0.001f, 2.0f, -12.0f);  // far-to-near: |-12| .. |-4|
+    for (int k = 0; k < 5; ++k)
+        for (int n = 0; n < 300; ++n) {
+            const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * n / 299.0);
+            P->TrcpA[k][n] = static_cast<int>(std::lround(
+                hann * (20000 * std::sin(0.21 * n + k) + 7000 * std::cos(0.05 * n * (k + 1)))));
+        }
+    TKVDFT2D T;
+    ASSERT_TRUE(T.JointoData(P.get(), 256, 16, 8));
+    ASSERT_FALSE(T.Fkdir);
+    kvd::TrcSet out(5, 300);
+    T.do2DIFFT(out.TrcpA);
+    for (int r = 0; r < 5; ++r) {
+        const int k = 4 - r;  // trace of position r
+        const long double w = (4.0L + 2.0L * r) / 4.0L;
+        for (int n = 0; n < 300; ++n) {
+            const long double want = static_cast<float>(static_cast<float>(P->TrcpA[k][n]) * w);
+            ASSERT_NEAR(out.TrcpA[k][n], want, 1.0) << r << " " << n;
+        }
+    }
+}
+
+TEST(FKTransform, AmplitudeRowsAreTheModuliOfAColumn) {
+    SynthLayout L;
+    L.Nch = 12;
+    SynthWave w;
+    w.c = kvdtest::DispersiveC;
+    auto P = kvdtest::MakeRecord(L, {w});
+    TKVDFT2D T;
+    ASSERT_TRUE(T.JointoData(P.get(), 256, 4, 8));
+    std::vector<float> a(static_cast<std::size_t>(T.hN) + 8, -1.0f);
+    T.AFRowOut(a.data(), T.hN - 1, 30);
+    for (int k = 0; k < T.hN; ++k)
+        EXPECT_FLOAT_EQ(a[k], std::hypot(T.Re(k, 30), T.Im(k, 30)));
+    EXPECT_EQ(a[T.hN], -1.0f);
+    // Rows beyond the transform are refused; a count beyond the buffer is cut.
+    std::vector<float> b(4, -1.0f);
+    T.AFRowOut(b.data(), 3, T.flm);
+    EXPECT_EQ(b[0], -1.0f);
+}
