@@ -439,6 +439,8 @@ bool Seg2ReadDesc(ByteSrc& src, Seg2Desc& out) {
     std::int32_t locCnt = 0;
     const std::int64_t p1 = d.Trc[0].Ptr;
     if (p1 > 32 + std::int64_t(M)) {
+        // The area must lie in the file before a buffer is sized from it.
+        if (p1 > size) return false;
         std::vector<std::uint8_t> area(static_cast<std::size_t>(Floor4(p1 - 32 - M)));
         if (!src.Read(32 + M, std::int64_t(area.size()), area.data())) return false;
         KeyArea ka(area, d.Term, locCnt);

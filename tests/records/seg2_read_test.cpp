@@ -428,6 +428,12 @@ INSTANTIATE_TEST_SUITE_P(
                         b[38] = 0x7F;
                         return b;
                     }},
+        HostileCase{"first_pointer_past_end",  // a 4 GB string area must not be allocated
+                    [] {
+                        auto b = kvdtest::BuildSeg2(Two());
+                        b[32] = b[33] = b[34] = b[35] = 0xFF;
+                        return b;
+                    }},
         HostileCase{"block_size_65535",
                     [] {
                         Seg2Spec s = Two();
