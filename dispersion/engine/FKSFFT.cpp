@@ -17,7 +17,7 @@ constexpr long double kPi = 3.141592653589793238462643383279502884L;
 // the 32-bit size fields would overflow.
 constexpr std::int64_t kMaxVN = std::int64_t(1) << 26;
 constexpr std::int64_t kMaxHN = std::int64_t(1) << 24;
-constexpr std::int64_t kMaxMtxFloats = std::int64_t(1) << 33;
+constexpr std::int64_t kMaxMtxFloats = std::int64_t(1) << 29;  // 2 GiB
 
 // Smallest share of one thread, so that small transforms stay on the
 // calling thread.
@@ -424,11 +424,11 @@ void TKVDFT2D::KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::i
     Fextr = true;
 }
 
-void TKVDFT2D::ExtractData(PTrcSet P) {
-    if (!Fdata || !Fextr || Kbfsz <= 0) return;
-    if (!P || !P->TrcpA || P->Nch != xN || P->Tsz != tN) return;
+bool TKVDFT2D::ExtractData(PTrcSet P) {
+    if (!Fdata || !Fextr || Kbfsz <= 0) return false;
+    if (!P || !P->TrcpA || P->Nch != xN || P->Tsz != tN) return false;
     for (std::int32_t k = 0; k < xN; ++k)
-        if (!P->TrcpA[k]) return;
+        if (!P->TrcpA[k]) return false;
     const long double X0 = Sgd0 < Sgd1 ? Sgd0 : Sgd1;
     const long double dx = std::fabs(static_cast<long double>(Sgd1) - Sgd0) / (xN - 1);
     const fft::Tables& tabV = fft::TablesFor(vN / 2);
@@ -451,6 +451,7 @@ void TKVDFT2D::ExtractData(PTrcSet P) {
             for (std::int32_t k = 0; k < tN; ++k) out[k] = I32ToutValue(buf[k]);
         }
     });
+    return true;
 }
 
 }  // namespace kvd

@@ -78,8 +78,10 @@ public:
     float Re(std::int32_t r, std::int32_t f) const { return Col(f)[2 * r]; }
     float Im(std::int32_t r, std::int32_t f) const { return Col(f)[2 * r + 1]; }
 
-    // Sizes, allocates and transforms record P (see the .cpp for the size
-    // rules); MinBins 256 and SpcPad 8 from the F-K display, FsgN the band in
+    // Sizes, allocates and transforms record P: vN the least power of 2 not
+    // below max(32*MinBins/FsgN, 2*Tsz), flm = vN*FsgN/32 bins, hN the least
+    // power of 2 not below Nch*SpcPad, dF = 1/(vN*Srt), dK = 1/(hN*|GSpc|).
+    // MinBins 256 and SpcPad 8 from the F-K display, FsgN the band in
     // sixteenths of the Nyquist frequency (1..16). A record that cannot be
     // transformed (no traces or header, fewer than two traces, a nearest
     // offset that is not above 0, sizes out of reach, memory) leaves no
@@ -118,9 +120,9 @@ public:
     void KBndIFFT(const FKPicks& picks) { KBndIFFT(picks.MFK1, picks.MFK2, picks.MFmin, picks.MFmax); }
 
     // Writes the mode-filtered traces into P (a record of xN traces of tN
-    // samples, record numbering). Does nothing without a filter run, or when
-    // P is missing or of another size.
-    void ExtractData(PTrcSet P);
+    // samples, record numbering) and returns true. Does nothing (false)
+    // without a filter run, or when P is missing or of another size.
+    bool ExtractData(PTrcSet P);
 
     // Phase velocities (m/s) over traces Tr1..Tr2: Out[f] for f = 0..flm-1,
     // 0 outside Fmin..Fmax.

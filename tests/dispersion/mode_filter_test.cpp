@@ -260,18 +260,19 @@ TEST(ModeFilter, ExtractionNeedsAFilterRunAndAMatchingRecord) {
     ASSERT_TRUE(T.JointoData(P.get(), 256, 4, 8));
     auto E = EmptyLike(*P);
     E->TrcpA[3][7] = 42;
-    T.ExtractData(E.get());  // no filter run yet
+    EXPECT_FALSE(T.ExtractData(E.get()));  // no filter run yet
     EXPECT_EQ(E->TrcpA[3][7], 42);
     T.KBndIFFT(Band(T, 20, 40, 0, 50));
-    T.ExtractData(nullptr);  // no extracted record: nothing happens
+    EXPECT_FALSE(T.ExtractData(nullptr));  // no extracted record: nothing happens
     kvd::TrcSet shorter(P->Nch, P->Tsz - 1);
     shorter.TrcpA[3][7] = 42;
-    T.ExtractData(&shorter);
+    EXPECT_FALSE(T.ExtractData(&shorter));
     EXPECT_EQ(shorter.TrcpA[3][7], 42);
     kvd::TrcSet fewer(P->Nch - 1, P->Tsz);
     fewer.TrcpA[3][7] = 42;
-    T.ExtractData(&fewer);
+    EXPECT_FALSE(T.ExtractData(&fewer));
     EXPECT_EQ(fewer.TrcpA[3][7], 42);
+    EXPECT_TRUE(T.ExtractData(E.get()));
 }
 
 TEST(ModeFilter, OutOfRangePicksStayInsideTheAxis) {
