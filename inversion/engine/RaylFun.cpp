@@ -13,6 +13,7 @@
 // complex formula runs.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "inversion/engine/RaylKernel.h"
 
@@ -416,11 +417,23 @@ long double Eval(const TFRaylCal& C, const CPrep& P, float omega, bool scaled,
                 iel[i] = static_cast<double>(si);
             }
         }
+        bool finite = true;
         for (int i = 0; i < 5; ++i) {
             yr[i] = rel[i] * 0.25;
             yi[i] = iel[i] * 0.25;
+            finite = finite && std::isfinite(yr[i]) && std::isfinite(yi[i]);
         }
-        if (scaled) rescale();
+        if (scaled) {
+            rescale();
+        } else if (!finite) {
+            // An infinity or NaN in the vector reaches every later component
+            // (the layer matrices are full): the value will not be finite,
+            // so stop here; the caller evaluates again with the growth
+            // divided out. (Carrying on would cost a slow overflowing
+            // store per operation.)
+            imOut = std::numeric_limits<long double>::quiet_NaN();
+            return std::numeric_limits<long double>::quiet_NaN();
+        }
     }
     imOut = yi[4];
     return yr[4];
