@@ -243,15 +243,15 @@ TEST_F(QtrFileTest, UncreatableFileIsAnAccessError) {
 }
 
 TEST_F(QtrFileTest, Seg2RecordSavedAsQtrCarries32BitFormat) {
-    auto spec = kvdtest::Seg2Plain(3, 10, 0, 2, 1);
-    for (auto& t : spec.traces) {
+    auto def = kvdtest::Seg2Plain(3, 10, 0, 2, 1);
+    for (auto& t : def.traces) {
         std::vector<std::int16_t> v(10);
         for (int i = 0; i < 10; ++i) v[i] = static_cast<std::int16_t>(-i * 100);
         t.fmt = 1;
         t.data = kvdtest::Seg2Data16(v);
     }
     const std::string src = dir.file("s16.sg2");
-    kvdtest::QtrWriteFile(src, kvdtest::BuildSeg2(spec));
+    kvdtest::QtrWriteFile(src, kvdtest::BuildSeg2(def));
     std::unique_ptr<TrcSet> P;
     DataIORQNA().ReadData(P, src);
     ASSERT_TRUE(QTRData().FileOk);

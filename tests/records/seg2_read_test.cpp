@@ -15,13 +15,13 @@
 #include "tests/support/seg2_builder.h"
 
 using namespace kvd;
-using kvdtest::Seg2Spec;
-using kvdtest::Seg2TraceSpec;
+using kvdtest::Seg2Def;
+using kvdtest::Seg2TraceDef;
 
 namespace {
 
-Seg2TraceSpec Trc(std::vector<std::string> strings, std::uint32_t n = 4) {
-    Seg2TraceSpec t;
+Seg2TraceDef Trc(std::vector<std::string> strings, std::uint32_t n = 4) {
+    Seg2TraceDef t;
     t.strings = std::move(strings);
     t.fmt = 2;
     t.nsmp = n;
@@ -38,9 +38,9 @@ std::string Num(float v) {
 }
 
 // Traces with the given source and receiver x (and optional extra strings).
-Seg2Spec Spread(std::vector<std::string> fileStrings, const std::vector<float>& src,
+Seg2Def Spread(std::vector<std::string> fileStrings, const std::vector<float>& src,
                 const std::vector<float>& rcv) {
-    Seg2Spec s;
+    Seg2Def s;
     s.fileStrings = std::move(fileStrings);
     for (std::size_t k = 0; k < rcv.size(); ++k)
         s.traces.push_back(Trc({"SAMPLE_INTERVAL 0.0005", "SOURCE_LOCATION " + Num(src[k]),
@@ -51,8 +51,8 @@ Seg2Spec Spread(std::vector<std::string> fileStrings, const std::vector<float>& 
 class Seg2Test : public ::testing::Test {
 protected:
     void SetUp() override { QTRData() = RecordFlags{}; }
-    // Reads the header of a file built from spec; nullptr when refused.
-    HdrArea Header(const Seg2Spec& spec) { return HeaderOf(kvdtest::BuildSeg2(spec)); }
+    // Reads the header of a file built from def; nullptr when refused.
+    HdrArea Header(const Seg2Def& def) { return HeaderOf(kvdtest::BuildSeg2(def)); }
     HdrArea HeaderOf(const std::vector<std::uint8_t>& bytes) {
         const std::string name = dir.file("t.sg2");
         kvdtest::QtrWriteFile(name, bytes);
@@ -112,7 +112,7 @@ TEST_F(Seg2Test, TwoTracesAndTextSpacingCountAsEqual) {
     // A 1.22 m spread written as text: the float steps differ in their last
     // bits but the spread is equally spaced.
     std::vector<float> r;
-    Seg2Spec s;
+    Seg2Def s;
     for (int k = 0; k < 24; ++k) {
         std::ostringstream t;
         t.precision(10);
@@ -141,7 +141,7 @@ struct GeoCase {
 };
 class Seg2Geometry : public Seg2Test, public ::testing::WithParamInterface<GeoCase> {};
 TEST_P(Seg2Geometry, Mode) {
-    Seg2Spec s;
+    Seg2Def s;
     s.fileStrings = {"TRACE_SORT COMMON_RECEIVER"};
     auto a = GetParam().t1, b = GetParam().t2;
     a.push_back("SAMPLE_INTERVAL 0.001");
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Seg2Test, ThreeDTableFilledWithScaledValues) {
-    Seg2Spec s;
+    Seg2Def s;
     s.fileStrings = {"UNITS INCHES"};
     s.traces = {Trc({"SHOT_LOCATION 100 200 300", "RECEIVER_LOCATION 10\t20\t30"}),
                 Trc({"SHOT_LOCATION 100", "RECEIVER_LOCATION 10"})};
@@ -180,7 +180,7 @@ TEST_F(Seg2Test, ThreeDTableFilledWithScaledValues) {
 }
 
 TEST_F(Seg2Test, ShotLocationWinsOverSourceLocation) {
-    Seg2Spec s;
+    Seg2Def s;
     s.traces = {Trc({"SOURCE_LOCATION 50", "SHOT_LOCATION -3", "RECEIVER_LOCATION 1"}),
                 Trc({"SOURCE_LOCATION -3", "RECEIVER_LOCATION 2"})};
     HdrArea H = Header(s);
@@ -198,7 +198,7 @@ struct ValCase {
 };
 class Seg2Interval : public Seg2Test, public ::testing::WithParamInterface<ValCase> {};
 TEST_P(Seg2Interval, ParsesNumberText) {
-    Seg2Spec s;
+    Seg2Def s;
     s.traces = {Trc({GetParam().entry, "DELAY 0.01"})};
     HdrArea H = Header(s);
     ASSERT_TRUE(H);
@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Seg2Test, DelayInSamples) {
-    Seg2Spec s;
+    Seg2Def s;
     s.traces = {Trc({"SAMPLE_INTERVAL 0.000125", "DELAY -0.010"})};
     HdrArea H = Header(s);
     ASSERT_TRUE(H);
@@ -235,7 +235,7 @@ struct SortCase {
 class Seg2Sort : public Seg2Test, public ::testing::WithParamInterface<SortCase> {};
 TEST_P(Seg2Sort, GatherMode) {
     // Unequal receivers, equal sources: a guess would give 1.
-    Seg2Spec s = Spread({GetParam().entry, "UNITS METERS"}, {0, 0, 0}, {1, 2, 4});
+    Seg2Def s = Spread({GetParam().entry, "UNITS METERS"}, {0, 0, 0}, {1, 2, 4});
     HdrArea H = Header(s);
     ASSERT_TRUE(H);
     EXPECT_EQ(+H->GatMd, GetParam().gatMd);
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Seg2Sort,
 
 TEST_F(Seg2Test, TerminatorOfTwoCharactersAndNone) {
     for (std::uint8_t size : {0, 2}) {
-        Seg2Spec s = Spread({"UNITS FEET"}, {0, 0}, {0, 10});
+        Seg2Def s = Spread({"UNITS FEET"}, {0, 0}, {0, 10});
         s.termSize = size;
         s.term[0] = 0;
         s.term[1] = 0;
@@ -263,8 +263,8 @@ TEST_F(Seg2Test, TerminatorOfTwoCharactersAndNone) {
 // ---- samples ----
 
 TEST_F(Seg2Test, FormatsGiveExactIntegers) {
-    Seg2Spec s;
-    Seg2TraceSpec t16 = Trc({"SAMPLE_INTERVAL 0.001"}, 5);
+    Seg2Def s;
+    Seg2TraceDef t16 = Trc({"SAMPLE_INTERVAL 0.001"}, 5);
     t16.fmt = 1;
     t16.data = kvdtest::Seg2Data16({-32768, -1, 0, 1, 32767});
     s.traces = {t16};
@@ -275,7 +275,7 @@ TEST_F(Seg2Test, FormatsGiveExactIntegers) {
     EXPECT_EQ(+P->Hdr->FmCd, 1);
     EXPECT_EQ(+P->FmCd, 2);
 
-    Seg2TraceSpec f32 = Trc({}, 6);
+    Seg2TraceDef f32 = Trc({}, 6);
     f32.fmt = 4;
     f32.data = kvdtest::Seg2DataF32({2.5f, 3.5f, -2.5f, NAN, 3e9f, -1e12f});
     s.traces = {f32};
@@ -284,7 +284,7 @@ TEST_F(Seg2Test, FormatsGiveExactIntegers) {
     EXPECT_EQ(std::vector<std::int32_t>(P->TrcpA[0], P->TrcpA[0] + 6),
               (std::vector<std::int32_t>{2, 4, -2, 0, 2147483647, -2147483647 - 1}));
 
-    Seg2TraceSpec f64 = Trc({}, 4);
+    Seg2TraceDef f64 = Trc({}, 4);
     f64.fmt = 5;
     f64.data = kvdtest::Seg2DataF64({1.0, 300.0, -300.0, 0.1});
     s.traces = {f64};
@@ -294,7 +294,7 @@ TEST_F(Seg2Test, FormatsGiveExactIntegers) {
               (std::vector<std::int32_t>{8388608, 2147483647, -2147483647 - 1, 838861}));
 
     // SEG-D 20-bit: exponents 1, 2, 0, 15; one's-complement mantissas.
-    Seg2TraceSpec sd = Trc({}, 8);
+    Seg2TraceDef sd = Trc({}, 8);
     sd.fmt = 3;
     sd.data = {0x21, 0xF0, 3, 0, 0xFE, 0xFF, 5, 0, 0x00, 0x80,   // 3, -2, 5, -32768
                0x00, 0x00, 0xFF, 0x7F, 0xFF, 0xFF, 0, 0, 1, 0};  // 32767, -1, 0, 1
@@ -306,7 +306,7 @@ TEST_F(Seg2Test, FormatsGiveExactIntegers) {
 }
 
 TEST_F(Seg2Test, EveryTraceReadWithTraceOnesCount) {
-    Seg2Spec s;
+    Seg2Def s;
     s.traces = {Trc({}, 4), Trc({}, 8)};
     auto P = Load(kvdtest::BuildSeg2(s));
     ASSERT_TRUE(P);
@@ -332,7 +332,7 @@ TEST_F(Seg2Test, ReadDataRefusesOtherTypesAndKeepsTheRecord) {
 }
 
 TEST_F(Seg2Test, DescriptionForMapping) {
-    Seg2Spec s = Spread({}, {0, 0, 0}, {0, 1, 2});
+    Seg2Def s = Spread({}, {0, 0, 0}, {0, 1, 2});
     s.traces[1].strings.push_back("NOTE a longer string area for trace two");
     const auto bytes = kvdtest::BuildSeg2(s);
     const std::string name = dir.file("m.sg2");
@@ -362,7 +362,7 @@ TEST_F(Seg2Test, DescriptionForMapping) {
 // ---- hostile files ----
 
 TEST_F(Seg2Test, EveryTruncationIsRefusedCleanly) {
-    Seg2Spec s = Spread({"UNITS FEET", "TRACE_SORT AS_ACQUIRED"}, {0, 0, 0}, {0, 1, 2});
+    Seg2Def s = Spread({"UNITS FEET", "TRACE_SORT AS_ACQUIRED"}, {0, 0, 0}, {0, 1, 2});
     const auto full = kvdtest::BuildSeg2(s);
     for (std::size_t n = 0; n < full.size(); ++n) {
         std::vector<std::uint8_t> cut(full.begin(), full.begin() + n);
@@ -403,20 +403,20 @@ TEST_P(Seg2Hostile, RefusedWithOneMessage) {
     FreeHdr(H);
 }
 namespace {
-Seg2Spec Two() { return Spread({"UNITS METERS"}, {0, 0}, {0, 1}); }
+Seg2Def Two() { return Spread({"UNITS METERS"}, {0, 0}, {0, 1}); }
 }  // namespace
 INSTANTIATE_TEST_SUITE_P(
     Cases, Seg2Hostile,
     ::testing::Values(
         HostileCase{"table_smaller_than_traces",
                     [] {
-                        Seg2Spec s = Two();
+                        Seg2Def s = Two();
                         s.ptrBytes = 4;
                         return kvdtest::BuildSeg2(s);
                     }},
         HostileCase{"no_traces",
                     [] {
-                        Seg2Spec s;
+                        Seg2Def s;
                         s.fileStrings = {"UNITS METERS"};
                         return kvdtest::BuildSeg2(s);
                     }},
@@ -436,50 +436,50 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         HostileCase{"block_size_65535",
                     [] {
-                        Seg2Spec s = Two();
+                        Seg2Def s = Two();
                         s.traces[1].blockSizeField = 65535;
                         return kvdtest::BuildSeg2(s);
                     }},
         HostileCase{"block_size_below_32",
                     [] {
-                        Seg2Spec s = Two();
+                        Seg2Def s = Two();
                         s.traces[0].blockSizeField = 8;
                         return kvdtest::BuildSeg2(s);
                     }},
         HostileCase{"huge_sample_count",
                     [] {
-                        Seg2Spec s = Two();
+                        Seg2Def s = Two();
                         s.traces[0].nsmp = 0x7FFFFFFF;
                         return kvdtest::BuildSeg2(s);
                     }},
         HostileCase{"huge_count_and_data_size",
                     [] {
-                        Seg2Spec s = Two();
+                        Seg2Def s = Two();
                         s.traces[0].nsmp = 0x40000001;
                         s.traces[0].dataSizeField = 0xFFFFFFFF;
                         return kvdtest::BuildSeg2(s);
                     }},
         HostileCase{"zero_samples",
                     [] {
-                        Seg2Spec s = Two();
+                        Seg2Def s = Two();
                         s.traces[0].nsmp = 0;
                         return kvdtest::BuildSeg2(s);
                     }},
         HostileCase{"format_0",
                     [] {
-                        Seg2Spec s = Two();
+                        Seg2Def s = Two();
                         s.traces[0].fmt = 0;
                         return kvdtest::BuildSeg2(s);
                     }},
         HostileCase{"format_6",
                     [] {
-                        Seg2Spec s = Two();
+                        Seg2Def s = Two();
                         s.traces[0].fmt = 6;
                         return kvdtest::BuildSeg2(s);
                     }},
         HostileCase{"last_trace_short",
                     [] {
-                        Seg2Spec s = Two();
+                        Seg2Def s = Two();
                         s.traces[1].data.resize(8);
                         s.traces[1].dataSizeField = 8;
                         return kvdtest::BuildSeg2(s);
@@ -493,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Seg2Test, EntryLengthPastTheAreaIsBounded) {
-    Seg2Spec s = Two();
+    Seg2Def s = Two();
     auto b = kvdtest::BuildSeg2(s);
     // The first string entry of trace 1 claims 60000 bytes.
     const std::uint32_t p = kvdtest::Seg2TracePtr(b, 0);

@@ -235,3 +235,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrimNumTable,
                                            TrimCase{"negative", "  -0.50", "-0.5"},
                                            TrimCase{"integer", "100", "100"}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(Seg2WriteTest, UncreatableFileIsAnAccessError) {
+    auto P = Record(2, 8);
+    kvdtest::QtrWriteFile(dir.file("plain"), {1});
+    const std::string name = dir.file("plain/o.sg2");
+    DataIORQNA().SaveSEG2(P.get(), name);
+    EXPECT_FALSE(QTRData().FileOk);
+    ASSERT_EQ(rec.count(), 1u);
+    EXPECT_EQ(rec.entries()[0].kind, MsgKind::Warning);
+    EXPECT_EQ(rec.texts()[0], "File " + name + " access error");
+}
+
+TEST_F(Seg2WriteTest, LongPathsAreWrittenAndReadWhole) {
+    const std::string sub = dir.file(std::string(70, 's'));
+    std::filesystem::create_directories(sub);
+    auto P = Record(3, 16);
+    const std::string name = sub + "/a-record-saved-under-a-long-folder.sg2";
+    DataIORQNA().SaveSEG2(P.get(), name);
+    ASSERT_TRUE(QTRData().FileOk);
+    std::unique_ptr<TrcSet> Q;
+    DataIORQNA().ReadData(Q, name);
+    ASSERT_TRUE(QTRData().FileOk);
+    EXPECT_EQ(Q->Hdr->Flnm.Str(), name.substr(name.size() - 31));
+    EXPECT_EQ(0, std::memcmp(Q->TrcpA[2], P->TrcpA[2], 64));
+    PHdrRcd H = nullptr;
+    FileDesc D;
+    BDataIO().ReadHdrDesc(H, D, name);
+    ASSERT_TRUE(BQTRData().FileOk);
+    EXPECT_EQ(D.DtFlnm.Str(), name.substr(name.size() - 63));
+    EXPECT_EQ(D.Path, name);
+    FreeHdr(H);
+}

@@ -10,7 +10,7 @@
 
 namespace kvdtest {
 
-struct Seg2TraceSpec {
+struct Seg2TraceDef {
     std::vector<std::string> strings;   // e.g. "SAMPLE_INTERVAL 0.001"
     std::uint8_t fmt = 2;               // data format code
     std::uint32_t nsmp = 0;             // number of samples
@@ -19,9 +19,9 @@ struct Seg2TraceSpec {
     std::int64_t blockSizeField = -1;   // -1: the real block size
 };
 
-struct Seg2Spec {
+struct Seg2Def {
     std::vector<std::string> fileStrings;  // e.g. "UNITS FEET"
-    std::vector<Seg2TraceSpec> traces;
+    std::vector<Seg2TraceDef> traces;
     std::int64_t ptrBytes = -1;            // M; -1: 4 x N
     std::int64_t nField = -1;              // N; -1: traces.size()
     std::uint8_t termSize = 1;
@@ -29,7 +29,7 @@ struct Seg2Spec {
     std::uint16_t revision = 1;
 };
 
-std::vector<std::uint8_t> BuildSeg2(const Seg2Spec& spec);
+std::vector<std::uint8_t> BuildSeg2(const Seg2Def& def);
 
 // Byte offset of trace k's (0-based) descriptor block in a built file.
 std::uint32_t Seg2TracePtr(const std::vector<std::uint8_t>& file, std::size_t k);
@@ -42,6 +42,6 @@ std::vector<std::uint8_t> Seg2DataF64(const std::vector<double>& s);
 
 // A plain record: n traces of `nsmp` 32-bit samples (value 1000 x trace +
 // sample), source at `src`, receivers at r0 + k x dr, interval 0.001 s.
-Seg2Spec Seg2Plain(int n, std::uint32_t nsmp, float src, float r0, float dr);
+Seg2Def Seg2Plain(int n, std::uint32_t nsmp, float src, float r0, float dr);
 
 }  // namespace kvdtest
