@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/image_control.h"
+#include "platform/core/parallel_rows.h"
 #include "platform/draw/Bitmap.h"
 #include "records/QTRFile.h"
 #include "viewer/XTMntDrv.h"
@@ -74,13 +75,15 @@ void BM_DensityRedrawShown_96x8192(benchmark::State& st) {
 BENCHMARK(BM_DensityRedrawShown_96x8192)->Unit(benchmark::kMillisecond);
 
 void BM_DensityRedraw_1900x1000_gap1(benchmark::State& st) {
+    const int old = kvd::SetParallelThreads(static_cast<int>(st.range(0)));
     Setup s(1900, 4096, 1);
     for (auto _ : st) {
         s.drv.Redraw();
         benchmark::ClobberMemory();
     }
+    kvd::SetParallelThreads(old);
 }
-BENCHMARK(BM_DensityRedraw_1900x1000_gap1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DensityRedraw_1900x1000_gap1)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WiggleRedraw_110_gap16(benchmark::State& st) {
     Setup s(110, 4096, 16);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/busy.h"
 #include "platform/core/numeric.h"
+#include "platform/core/parallel_rows.h"
 #include "platform/draw/Canvas.h"
 
 namespace kvd {
@@ -34,6 +36,33 @@ long long FloorDiv(long long a, long long b) {
 int BarPos(long long a, long long w, long long n) {
     const float f = static_cast<float>(static_cast<long double>(a) * w / n);
     return RoundI32(f);
+}
+
+// Plain copy of `sr` of `src` to (x, y) of `dst`, clipped to both bitmaps
+// like Canvas::CopyRect. Rows are independent unless the copy moves rows
+// within one bitmap, so large copies share the rows out among threads.
+void CopyBlock(Bitmap& dst, int x, int y, const Bitmap& src, const Rect& sr) {
+    if (&dst == &src && y != sr.top) {
+        Canvas c(dst);
+        c.CopyRect({x, y, x + sr.Width(), y + sr.Height()}, src, sr);
+        return;
+    }
+    long long l = std::max(sr.left, 0), t = std::max(sr.top, 0);
+    long long r = std::min(sr.right, src.Width()), b = std::min(sr.bottom, src.Height());
+    const long long ox = static_cast<long long>(x) - sr.left, oy = static_cast<long long>(y) - sr.top;
+    l = std::max(l + ox, 0LL) - ox;
+    t = std::max(t + oy, 0LL) - oy;
+    r = std::min(r + ox, static_cast<long long>(dst.Width())) - ox;
+    b = std::min(b + oy, static_cast<long long>(dst.Height())) - oy;
+    if (l >= r || t >= b) return;
+    const std::size_t bytes = static_cast<std::size_t>(r - l) * sizeof(std::uint32_t);
+    const int rows = static_cast<int>(b - t);
+    ParallelRanges(rows, 128, [&](int i0, int i1) {
+        for (int i = i0; i < i1; ++i) {
+            const int sy = static_cast<int>(t) + i;
+            std::memmove(dst.ScanLine(static_cast<int>(sy + oy)) + (l + ox), src.ScanLine(sy) + l, bytes);
+        }
+    });
 }
 
 void FillBlack(Bitmap& b, const Rect& r) {
@@ -248,41 +277,54 @@ void TXTMntDrv::DrawTrcs(int T1, int T2, int R1, int R2) {
             rowLine_[r - r1] = OnTimeLine(base + static_cast<long long>(r + 1) * Tsc) ? 1 : 0;
         // Bands of rows, and one trace at a time down a band: each trace's
         // samples are read in order, and a band's rows (a few hundred pages)
-        // stay in the caches and the TLB while all traces pass.
+        // stay in the caches and the TLB while all traces pass. Bands are
+        // independent, so large pictures share them out among threads.
         constexpr int kBand = 64;
         constexpr int kAhead = 4;
-        for (int rb = r1; rb <= r2; rb += kBand) {
-            const int re = std::min(r2, rb + kBand - 1);
-            for (int t = t1; t <= t2; ++t) {
-                const int x0 = (t - Stt) * gpT;
-                if (x0 >= bw) break;
-                const int n = std::min(gpT, bw - x0);
-                const std::int32_t* p = TrcData(t);
-                if (!p) continue;  // no samples: the background stays
-                const std::int32_t* q = p + (base + static_cast<long long>(rb + 1) * Tsc - 1);
-                if (t + kAhead <= t2) {
-                    // The hardware sees each trace's short run too late; ask
-                    // for a later trace's run of this band now.
-                    if (const std::int32_t* pn = TrcData(t + kAhead)) {
-                        const char* a = reinterpret_cast<const char*>(pn + (q - p));
-                        const char* e = reinterpret_cast<const char*>(pn + (q - p) + static_cast<std::size_t>(re - rb) * Tsc + 1);
-                        const std::ptrdiff_t step = std::max<std::ptrdiff_t>(64, std::ptrdiff_t{4} * Tsc);
-                        for (; a < e; a += step) __builtin_prefetch(a);
+        const int nBands = (r2 - r1) / kBand + 1;
+        const long long bandPixels = static_cast<long long>(kBand) * (t2 - t1 + 1) * gpT;
+        const int minBands = static_cast<int>(std::max<long long>(1, (1LL << 17) / std::max(bandPixels, 1LL)));
+        const std::uint8_t* lines = rowLine_.data();
+        const std::uint32_t* lut = MpxC.data();
+        const int stt = Stt, gap = gpT, tsc = Tsc;
+        ParallelRanges(nBands, minBands, [&](int b0, int b1) {
+            for (int bi = b0; bi < b1; ++bi) {
+                const int rb = r1 + bi * kBand;
+                const int re = std::min(r2, rb + kBand - 1);
+                for (int t = t1; t <= t2; ++t) {
+                    const int x0 = (t - stt) * gap;
+                    if (x0 >= bw) break;
+                    const int n = std::min(gap, bw - x0);
+                    const std::int32_t* p = TrcData(t);
+                    if (!p) continue;  // no samples: the background stays
+                    const long long first = base + static_cast<long long>(rb + 1) * tsc - 1;
+                    const std::int32_t* q = p + first;
+                    if (t + kAhead <= t2) {
+                        // The hardware sees each trace's short run too late;
+                        // ask for a later trace's run of this band now.
+                        if (const std::int32_t* pn = TrcData(t + kAhead)) {
+                            const char* c = reinterpret_cast<const char*>(pn + first);
+                            const char* e = reinterpret_cast<const char*>(
+                                pn + first + static_cast<long long>(re - rb) * tsc + 1);
+                            const std::ptrdiff_t step = std::max<std::ptrdiff_t>(64, std::ptrdiff_t{4} * tsc);
+                            for (; c < e; c += step) __builtin_prefetch(c);
+                        }
                     }
-                }
-                std::uint32_t* d = bits + static_cast<std::size_t>(rb) * pitch + x0;
-                for (int r = rb; r <= re; ++r, q += Tsc, d += pitch) {
-                    std::uint32_t pix;
-                    if (rowLine_[r - r1]) {
-                        pix = white;
-                    } else {
-                        const std::int64_t a = std::min<std::int64_t>(std::max<std::int64_t>(SampleAmp(*q, sh), -128), 127);
-                        pix = MpxC[static_cast<std::size_t>(a + 128)];
+                    std::uint32_t* d = bits + static_cast<std::size_t>(rb) * pitch + x0;
+                    for (int r = rb; r <= re; ++r, q += tsc, d += pitch) {
+                        std::uint32_t pix;
+                        if (lines[r - r1]) {
+                            pix = white;
+                        } else {
+                            const std::int64_t a =
+                                std::min<std::int64_t>(std::max<std::int64_t>(SampleAmp(*q, sh), -128), 127);
+                            pix = lut[a + 128];
+                        }
+                        for (int i = 0; i < n; ++i) d[i] = pix;
                     }
-                    for (int i = 0; i < n; ++i) d[i] = pix;
                 }
             }
-        }
+        });
         return;
     }
 
@@ -447,8 +489,7 @@ void TXTMntDrv::ShowImg() {
         } else {
             // Sbmp would be a plain copy: made only when someone asks for it.
             sbmpStale_ = true;
-            Canvas ic(pic);
-            ic.CopyRect({0, 0, Hmw, Vmh}, Mbmp, {0, 0, Hmw, Vmh});
+            CopyBlock(pic, 0, 0, Mbmp, {0, 0, Hmw, Vmh});
         }
         Canvas ic(pic);
         ic.Draw(0, Ght - Hbmp.Height(), Hbmp);
@@ -638,8 +679,7 @@ void TXTMntDrv::SftLeft(int sftN) {
     }
     if (k < Mtr) {
         const int d = gpT * k;
-        Canvas c(Mbmp);
-        c.CopyRect({0, 0, Mwd - d, Mht}, Mbmp, {d, 0, Mwd, Mht});
+        CopyBlock(Mbmp, 0, 0, Mbmp, {d, 0, Mwd, Mht});
         FillBlack(Mbmp, {Mwd - d, 0, Mwd, Mht});
         Stt += k;
         // One trace more than came into view: a partial last position was
@@ -666,8 +706,7 @@ void TXTMntDrv::SftRight(int sftN) {
     }
     if (k < Mtr) {
         const int d = gpT * k;
-        Canvas c(Mbmp);
-        c.CopyRect({d, 0, Mwd, Mht}, Mbmp, {0, 0, Mwd - d, Mht});
+        CopyBlock(Mbmp, d, 0, Mbmp, {0, 0, Mwd - d, Mht});
         FillBlack(Mbmp, {0, 0, d, Mht});
         // Columns right of the last trace position stay black, as a full
         // redraw leaves them.

@@ -205,8 +205,9 @@ TEST(WiggleShape, UnfilledCurveAndClipRange) {
         // Unfilled: the zero line itself stays black unless the curve is on it
         // or passes through it between rows.
         if (a > 1 && y > 0 && std::clamp(((s - 1) % 60) - 30, -16, 15) > 1 &&
-            std::clamp(((s + 1) % 60) - 30, -16, 15) > 1)
+            std::clamp(((s + 1) % 60) - 30, -16, 15) > 1) {
             EXPECT_EQ(m.GetPixel(x0, y), 0u) << y;
+        }
     }
 }
 
@@ -356,6 +357,48 @@ TEST(XTAmplitude, ShiftTruncatesTowardsZeroForEveryValue) {
             EXPECT_EQ(kvd::SampleAmp(v, sh), v < 0 ? -m : m) << v << " >> " << sh;
         }
     }
+}
+
+}  // namespace
+
+#include "platform/core/parallel_rows.h"
+
+namespace {
+
+// Large pictures are drawn and copied by several threads: the pixels must
+// be those of one thread.
+TEST(XTThreads, SamePictureWithAnyNumberOfThreads) {
+    auto rec = MakeRecord(700, 3000, [](int t, int s) { return ((t * 7919 + s * 104729) % 65536 - 32768) * 16; });
+    kvd::Bitmap pics[2], datas[2];
+    const int threads[2] = {1, 4};
+    for (int i = 0; i < 2; ++i) {
+        const int old = kvd::SetParallelThreads(threads[i]);
+        Display d(700, 900);
+        d.drv.SetData(rec.get());
+        d.drv.stpLeft();
+        d.drv.stpUp();
+        d.drv.IncTime();
+        d.drv.stpRight();
+        datas[i] = d.drv.Mbmp;
+        pics[i] = d.img.Picture();
+        kvd::SetParallelThreads(old);
+    }
+    EXPECT_EQ(datas[0], datas[1]);
+    EXPECT_EQ(pics[0], pics[1]);
+}
+
+TEST(XTDraw, ShorterRecordLeavesNothingOfTheLongerOne) {
+    Display d(800, 400);
+    auto big = MakeRecord(200, 400, [](int, int) { return 100000; });
+    auto small = MakeRecord(120, 250, [](int, int) { return 0; });
+    d.drv.SetData(big.get());
+    d.drv.SetData(small.get());
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const kvd::ColorRef want =
+                (x < 480 && y < 250) ? (y % 100 == 99 ? 0xFFFFFFu : kvd::PltTab[0][128]) : 0u;
+            ASSERT_EQ(d.drv.Mbmp.GetPixel(x, y), want) << x << "," << y;
+        }
 }
 
 }  // namespace

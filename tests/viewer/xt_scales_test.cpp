@@ -268,9 +268,14 @@ TEST(XTPaletteKey, WiggleKey) {
         d.drv.fillPltImg(key);
         const kvd::Bitmap& k = key.Picture();
         for (int y = 0; y < 16; ++y) {
-            if (anchor[y] < 32) EXPECT_EQ(k.GetPixel(anchor[y], y), kW) << y;
-            if (fill && anchor[y] > 16)
-                for (int x = 16; x <= std::min(anchor[y], 31); ++x) EXPECT_EQ(k.GetPixel(x, y), kW) << x << "," << y;
+            if (anchor[y] < 32) {
+                EXPECT_EQ(k.GetPixel(anchor[y], y), kW) << y;
+            }
+            if (fill && anchor[y] > 16) {
+                for (int x = 16; x <= std::min(anchor[y], 31); ++x) {
+                    EXPECT_EQ(k.GetPixel(x, y), kW) << x << "," << y;
+                }
+            }
         }
         // Left of every anchor on the left-going rows nothing is lit.
         EXPECT_EQ(k.GetPixel(0, 8), kB);
