@@ -61,8 +61,13 @@ FileDialogAnswer QtFileDialogService::Run(const FileDialogRequest& request) {
     if (files.isEmpty()) return a;
     a.accepted = true;
     a.path = FromQ(files.first());
-    const qsizetype fi = filters.indexOf(dlg.selectedNameFilter());
-    a.filterIndex = fi >= 0 ? static_cast<int>(fi) + 1 : 0;
+    // With the details hidden Qt may answer the shown name only.
+    const QString sel = dlg.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (sel == filters.at(i) || sel.trimmed() == ToQ(request.filters[static_cast<std::size_t>(i)].name).trimmed()) {
+            a.filterIndex = static_cast<int>(i) + 1;
+            break;
+        }
     return a;
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,7 +35,11 @@ void MainForm::Refresh() { repaint(); }
 
 void MainForm::SetCaption(const std::string& caption) { setWindowTitle(ToQ(caption)); }
 
-void MainForm::Maximize() { setWindowState(windowState() | Qt::WindowMaximized); }
+void MainForm::Maximize() {
+    // Without a window manager that maximises, the work area is the size.
+    if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
 
 int MainForm::VirtualKey(int qtKey) {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return 112 + (qtKey - Qt::Key_F1);

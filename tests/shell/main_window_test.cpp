@@ -8,6 +8,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/filesys.h"
 #include "platform/core/post.h"
+#include "platform/core/waitloop.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/page_control.h"
 #include "platform/qt/services.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +297,19 @@ TEST_F(MainWindowTest, CloseHidesWithoutDeletingAndEndsWaits) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(kvd::qt::QuitRequested());
     kvd::qt::ClearQuitRequest();
+}
+
+TEST_F(MainWindowTest, ClosingDuringAWaitLoopEndsIt) {
+    kvd::qt::InstallWaitLoop();
+    kvd::qt::ClearQuitRequest();
+    w->show();
+    Spin(10);
+    // A page waits (a held button, a modal panel) when the user closes.
+    QTimer::singleShot(30, w, [this] { w->close(); });
+    EXPECT_FALSE(kvd::WaitWhile([] { return true; }));
+    EXPECT_FALSE(w->isVisible());
+    kvd::qt::ClearQuitRequest();
+    kvd::SetProcessMessagesHook({});
 }
 
 TEST(StartupTest, FormsAreCreatedInOrderAndTheBatchPagesStayHidden) {
