@@ -368,3 +368,27 @@ TEST(FKTransform, AmplitudeRowsAreTheModuliOfAColumn) {
     T.AFRowOut(b.data(), 3, T.flm);
     EXPECT_EQ(b[0], -1.0f);
 }
+
+// Degenerate but accepted headers (no spacing, no sample interval) give
+// non-finite steps that flow through without a crash.
+TEST(FKTransform, DegenerateHeadersFlowThrough) {
+    for (int c = 0; c < 2; ++c) {
+        auto P = PlainRecord(6, 128, c == 0 ? 0.001f : 0.0f, c == 0 ? 0.0f : 2.0f, 3.0f);
+        for (int k = 0; k < 6; ++k)
+            for (int n = 0; n < 128; ++n) P->TrcpA[k][n] = (n * 37 + k * 11) % 200 - 100;
+        TKVDFT2D T;
+        ASSERT_TRUE(T.JointoData(P.get(), 16, 8, 8));
+        std::vector<std::int32_t> k1(static_cast<std::size_t>(T.flm), 2), k2(static_cast<std::size_t>(T.flm), 9);
+        T.KBndIFFT(k1, k2, 1, T.flm - 2);
+        kvd::TrcSet E(6, 128);
+        EXPECT_TRUE(T.ExtractData(&E));
+        kvd::ZVFilRcd a, x;
+        kvd::FVMtxRcd m;
+        T.CFVFilOut(a, 1, 6);
+        T.XFVFilOut(x, 2);
+        T.MFVFilOut(m);
+        std::vector<float> v(static_cast<std::size_t>(T.flm));
+        T.VDataOut(v, 1, 6);
+        EXPECT_EQ(a.FVlm, T.flm - 2);
+    }
+}
