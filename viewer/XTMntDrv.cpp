@@ -76,7 +76,7 @@ void FillBlack(Bitmap& b, const Rect& r) {
 
 // ---- construction --------------------------------------------------------------
 
-TXTMntDrv::TXTMntDrv(ImageControl* Simg) {
+TXTMntDrv::TXTMntDrv(ImageControl* Simg, const TitlePlate& plate) : plate_(plate) {
     CntTrc1 = CntTrc2 = CntSmp1 = CntSmp2 = 0;
     {
         Canvas vc(Vbmp);
@@ -419,26 +419,7 @@ void TXTMntDrv::DrawScales() {
             }
             h.FillRect({p + 1, 2, p + q + 1, Pstsz - 1});
         }
-        // Labels, black on the strip's white.
-        h.font = FontSpec{};
-        h.font.color = kBlack;
-        h.textTransparent = false;
-        h.brush.color = kWhite;
-        const std::string left = "Trace No. " + FmtI(Stt);
-        h.TextOut(0, Pstsz, left);
-        const int wl = h.TextWidth(left) + 8;
-        const long long lastPos = static_cast<long long>(Stt) + Mtr - 1;
-        if (lastPos <= Gnch) {
-            const std::string r = FmtI(lastPos);
-            h.TextOut(Hmw - h.TextWidth(r), Pstsz, r);
-        } else {
-            const std::string r = FmtI(Gnch);
-            const int w = h.TextWidth(r);
-            int x = (Gnch - Stt) * gpT + (gpT >= 8 ? dtA : 0);
-            if (x < wl) x = wl;
-            else if (x + w > Hmw) x = Hmw - w;
-            h.TextOut(x, Pstsz, r);
-        }
+        DrawTrcLabels(h);
     }
     {
         // Time position bar.
@@ -478,6 +459,30 @@ void TXTMntDrv::DrawScales() {
     }
 }
 
+void TXTMntDrv::DrawTrcLabels(Canvas& h) {
+    // Black on the strip's white.
+    h.font = FontSpec{};
+    h.font.color = kBlack;
+    h.textTransparent = false;
+    h.brush.style = BrushStyle::Solid;
+    h.brush.color = kWhite;
+    const std::string left = "Trace No. " + FmtI(Stt);
+    h.TextOut(0, Pstsz, left);
+    const int wl = h.TextWidth(left) + 8;
+    const long long lastPos = static_cast<long long>(Stt) + Mtr - 1;
+    if (lastPos <= Gnch) {
+        const std::string r = FmtI(lastPos);
+        h.TextOut(Hmw - h.TextWidth(r), Pstsz, r);
+    } else {
+        const std::string r = FmtI(Gnch);
+        const int w = h.TextWidth(r);
+        int x = (Gnch - Stt) * gpT + (gpT >= 8 ? dtA : 0);
+        if (x < wl) x = wl;
+        else if (x + w > Hmw) x = Hmw - w;
+        h.TextOut(x, Pstsz, r);
+    }
+}
+
 // ---- composition ---------------------------------------------------------------
 
 void TXTMntDrv::ShowImg() {
@@ -505,7 +510,7 @@ void TXTMntDrv::ShowImg() {
         }
     } else {
         Mcsr.Forget();
-        DrawTitle(*Gimg, Plate());
+        DrawTitle(*Gimg, plate_);
     }
     Gimg->Repaint();
 }

@@ -21,6 +21,7 @@
 
 #include "platform/core/image_control.h"
 #include "platform/draw/Bitmap.h"
+#include "platform/draw/Canvas.h"
 #include "records/QTRFile.h"
 #include "viewer/XTMntUtl.h"
 
@@ -45,7 +46,9 @@ using TextSink = std::function<void(const std::string&)>;
 
 class TXTMntDrv {
 public:
-    explicit TXTMntDrv(ImageControl* Simg);
+    // `plate` is the title an empty display shows (the batch display's
+    // driver passes its own).
+    explicit TXTMntDrv(ImageControl* Simg, const TitlePlate& plate = kXTTitle);
     virtual ~TXTMntDrv();
     TXTMntDrv(const TXTMntDrv&) = delete;
     TXTMntDrv& operator=(const TXTMntDrv&) = delete;
@@ -90,11 +93,11 @@ public:
     void IncColor();
     void ChangeBW();
 
-    void CsrLeft();
-    void CsrRight();
+    virtual void CsrLeft();
+    virtual void CsrRight();
     void CsrUp();
     void CsrDown();
-    void PutCsrXY(int Cx, int Cy);
+    virtual void PutCsrXY(int Cx, int Cy);
     void CsrMouseDown(MouseButton Button, unsigned Shift, int X, int Y);
     void CsrMouseMove(unsigned Shift, int X, int Y);
 
@@ -107,7 +110,7 @@ public:
     int TrcRht() const;
     int SmpTop() const;
     int SmpBtm() const;
-    bool MkinVw() const;
+    virtual bool MkinVw() const;  // false in a display without marking
     bool XYinData(int X, int Y) const;
 
     void ShowImg();
@@ -167,11 +170,14 @@ public:
 
 protected:
     // Samples of trace t (1-based), or nullptr for a trace without samples
-    // (skipped whole when drawing).
+    // (skipped whole when drawing). Called from several threads at once
+    // during a large draw.
     virtual const std::int32_t* TrcData(std::int32_t t) const;
+    // The trace scale's labels (the bar and the time scale are common).
+    virtual void DrawTrcLabels(Canvas& h);
     // The view after a new record: Stt, Tsc, Asc, Pge, gap, cursor; Redraw.
     void StartView(std::int32_t asc);
-    virtual const TitlePlate& Plate() const { return kXTTitle; }
+    const TitlePlate& plate_;
     // Time text: value right-aligned in 8 characters with Tdc decimals.
     std::string TimeText(long long sampleTime) const;
     bool OnTimeLine(long long s) const;
