@@ -1,5 +1,6 @@
 #include "records/QTRFile.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -338,9 +339,13 @@ void TrcSet::Init(std::int32_t nch, std::int32_t tsz) {
 }
 
 void TrcSet::SetSize() {
+    // Formed in 64 bits: sizes that do not fit are marked -1 rather than
+    // wrapping to small, plausible values.
     Bps = SmpBytes(FmCd);
-    Tmsz = Tsz * Bps;
-    Tssz = Tmsz * Nch;
+    const std::int64_t tmsz = std::int64_t(Tsz) * Bps;
+    const std::int64_t tssz = tmsz * Nch;
+    Tmsz = (tmsz >= INT32_MIN && tmsz <= INT32_MAX) ? static_cast<std::int32_t>(tmsz) : -1;
+    Tssz = (Tmsz != -1 && tssz >= INT32_MIN && tssz <= INT32_MAX) ? static_cast<std::int32_t>(tssz) : -1;
 }
 
 void TrcSet::Done() {
