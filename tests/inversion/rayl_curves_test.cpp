@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -430,6 +431,55 @@ TEST(Hostile, ThirtyTwoLayersNeedingAHalfSpace) {
     ZVFilRcd r = MakeRec(m, 5, 30, 5);
     c.GetFilVcN(r, mt);
     EXPECT_EQ(mt.Vlm, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// Random layered models, thin to thick, soft to stiff, low to high
+// frequencies: every value is finite, no higher mode reaches the
+// half-space's S velocity, and the modes come out in order.
+TEST(Robust, RandomModelsGiveOrderedFiniteModes) {
+    std::uint32_t s = 12345;
+    auto rnd = [&s] {
+        s = s * 1664525u + 1013904223u;
+        return (s >> 8) / 16777216.0f;
+    };
+    for (int t = 0; t < 300; ++t) {
+        const int n = 1 + static_cast<int>(rnd() * 6);
+        Model m;
+        for (int k = 0; k < n; ++k) {
+            m.vs.push_back(60.0f + 1500.0f * rnd() * rnd());
+            m.th.push_back(0.2f + 40.0f * rnd() * rnd());
+        }
+        const float f0 = 1.0f + 30.0f * rnd();
+        TFRaylCal c;
+        FVMtxRcd mt;
+        c.GetFilVcN(MakeRec(m, f0, f0 + 90.0f, 15.0f), mt);
+        ASSERT_TRUE(c.Usable) << t;
+        ASSERT_EQ(mt.Vlm, 7);
+        const float hs = c.Beta[c.Nlm];
+        for (int j = 0; j < mt.Vlm; ++j) {
+            const float v0 = mt.VrM[1][j], v1 = mt.VrM[2][j], v2 = mt.VrM[3][j];
+            for (float v : {v0, v1, v2}) {
+                EXPECT_TRUE(std::isfinite(v)) << t;
+                EXPECT_GE(v, 0.0f) << t;
+                EXPECT_LE(v, c.Vcmax) << t;
+            }
+            EXPECT_GT(v0, 0.0f) << "model " << t << " column " << j;
+            if (v1 > 0) {
+                EXPECT_GT(v1, v0) << t;
+                EXPECT_LE(v1, hs) << t;
+            }
+            if (v2 > 0) {
+                EXPECT_GT(v2, v1) << t;
+                EXPECT_LE(v2, hs) << t;
+            } else if (v1 == 0) {
+                EXPECT_EQ(v2, 0.0f) << t;
+            }
+        }
+    }
 }
 
 }  // namespace
