@@ -267,3 +267,21 @@ TEST_F(Seg2WriteTest, LongPathsAreWrittenAndReadWhole) {
     EXPECT_EQ(D.Path, name);
     FreeHdr(H);
 }
+
+TEST_F(Seg2WriteTest, RealRecordSavedAndReloadedUnchanged) {
+    KVD_REQUIRE_SEG2_DATA();
+    std::unique_ptr<TrcSet> P;
+    DataIORQNA().ReadData(P, (kvdtest::Seg2DataDir() / "wghs-26.dat").string());
+    ASSERT_TRUE(QTRData().FileOk);
+    Save(*P);
+    auto Q = Reload();
+    ASSERT_TRUE(Q);
+    EXPECT_EQ(Q->Nch, P->Nch);
+    EXPECT_EQ(Q->Tsz, P->Tsz);
+    EXPECT_EQ(+Q->Hdr->Srt, +P->Hdr->Srt);
+    EXPECT_EQ(+Q->Hdr->Dls, +P->Hdr->Dls);
+    EXPECT_EQ(+Q->Hdr->GAMd, +P->Hdr->GAMd);
+    for (std::uint16_t k = 1; k <= 24; ++k) EXPECT_EQ(TrcXPos(Q->Hdr, k), TrcXPos(P->Hdr, k)) << k;
+    for (int k = 0; k < P->Nch; ++k)
+        ASSERT_EQ(0, std::memcmp(Q->TrcpA[k], P->TrcpA[k], std::size_t(P->Tmsz))) << k;
+}
