@@ -11,6 +11,7 @@ namespace kvd::qt {
 HoldRepeater::HoldRepeater(QObject* parent, int firstPauseMs)
     : QObject(parent), wait_(new QTimer(this)), repeat_(new QTimer(this)) {
     wait_->setSingleShot(true);
+    wait_->setTimerType(Qt::PreciseTimer);  // never early, as the system's timer
     wait_->setInterval(firstPauseMs);
     repeat_->setSingleShot(true);
     connect(wait_, &QTimer::timeout, this, &HoldRepeater::OnWaitTimeout);

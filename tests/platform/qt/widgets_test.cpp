@@ -259,15 +259,16 @@ TEST_F(HoldRepeatTest, LeavingTheButtonStopsTheRepeatWhileStillHeld) {
 
 TEST_F(HoldRepeatTest, AStillRunningWaitTimerIsNotRestarted) {
     SendMouse(a, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    Spin(200);
+    Spin(100);
     SendMouse(a, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
-    // Pressed again 200 ms into the first pause: repeats after ~100 ms more.
+    // Pressed again 100 ms into the first pause: repeats after ~200 ms more,
+    // not after a fresh 300 ms.
     SendMouse(a, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     const qint64 second = clock.elapsed();
-    Spin(200);
+    Spin(350);
     SendMouse(a, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
     ASSERT_GE(steps.size(), 3u);
-    EXPECT_LT(steps[2] - second, 200);
+    EXPECT_LT(steps[2] - second, 280);
 }
 
 }  // namespace
