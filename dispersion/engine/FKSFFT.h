@@ -37,6 +37,7 @@ namespace kvd {
 // A row f is picked when MFK0[f] >= 0; its band is MFK1[f]..MFK2[f], which
 // wraps through the end of the wavenumber axis (MFK1[f]..hN-1 and
 // 0..MFK2[f]) when MFK1[f] >= MFK2[f]. -255 marks a row without a pick.
+// The mode filter reads MFK1 and MFK2 (MFK1 < 0: no pick) over MFmin..MFmax.
 struct FKPicks {
     std::vector<std::int32_t> MFK0;  // ridge column per row
     std::vector<std::int32_t> MFK1;  // first band column per row
@@ -112,7 +113,10 @@ public:
     // Mode filter: keeps at every frequency of F1-2..F2+2 the picked
     // wavenumber band K1[g]..K2[g] (wrapping when K1[g] >= K2[g]; K1[g] < 0
     // inherits the band below), its edges smoothed by FAM over neighbouring
-    // frequencies and wavenumbers, and returns every column to positions.
+    // frequencies and wavenumbers (the wavenumber axis is circular, so the
+    // smoothing wraps through its ends), and returns every column to
+    // positions; all other columns become zero. F1, F2 and the band ends are
+    // clamped to the matrix and to the pick arrays.
     // Does nothing without a spectrum. Runs again from the record when an
     // earlier filter run replaced the spectrum.
     void KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::int32_t> K2,
