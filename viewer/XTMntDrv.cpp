@@ -66,10 +66,13 @@ void CopyBlock(Bitmap& dst, int x, int y, const Bitmap& src, const Rect& sr) {
 }
 
 void FillBlack(Bitmap& b, const Rect& r) {
-    Canvas c(b);
-    c.brush.color = kBlack;
-    c.brush.style = BrushStyle::Solid;
-    c.FillRect(r);
+    const int l = std::max(r.left, 0), t = std::max(r.top, 0);
+    const int rr = std::min(r.right, b.Width()), bb = std::min(r.bottom, b.Height());
+    if (l >= rr || t >= bb) return;
+    const std::uint32_t black = ColorToPixel(kBlack);
+    ParallelRanges(bb - t, 128, [&](int i0, int i1) {
+        for (int y = t + i0; y < t + i1; ++y) std::fill(b.ScanLine(y) + l, b.ScanLine(y) + rr, black);
+    });
 }
 
 }  // namespace
