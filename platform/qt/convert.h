@@ -35,9 +35,4 @@ inline std::uint32_t FromQColor(const QColor& c) {
            (static_cast<std::uint32_t>(qBlue(rgb)) << 16);
 }
 
-// The two system colours the program names, fixed so that drawings do not
-// depend on the desktop theme.
-constexpr std::uint32_t kSysHighlight = 0xFFFFFFu;
-constexpr std::uint32_t kSysShadow = 0x808080u;
-
 }  // namespace kvd::qt

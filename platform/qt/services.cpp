@@ -4,6 +4,7 @@
 #include "platform/core/post.h"
 #include "platform/core/waitloop.h"
 #include "platform/qt/file_dialogs.h"
+#include "platform/qt/printer.h"
 #include "platform/qt/timers.h"
 #include "platform/qt/convert.h"
 
@@ -121,6 +122,7 @@ void InstallQtServices() {
     InstallWaitLoop();
     InstallQtTimers();
     InstallQtFileDialogs();
+    InstallQtPrinter();
     static bool connected = false;
     if (!connected && qApp) {
         connected = true;

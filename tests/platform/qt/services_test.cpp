@@ -10,9 +10,11 @@
 #include "platform/qt/convert.h"
 #include "platform/qt/file_dialogs.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/printer.h"
 #include "platform/qt/services.h"
 #include "platform/qt/text_engine.h"
 #include "platform/qt/timers.h"
+#include "tests/support/paths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -226,9 +229,26 @@ TEST(ConvertTest, ColorRefIsRedInTheLowByte) {
     EXPECT_EQ(kvd::qt::ToQColor(0x00FFFF), QColor(255, 255, 0));  // yellow
     EXPECT_EQ(kvd::qt::ToQColor(0xAB000000u), QColor(0, 0, 0));     // top byte ignored
     EXPECT_EQ(kvd::qt::FromQColor(QColor(0x12, 0x34, 0x56)), 0x563412u);
-    EXPECT_EQ(kvd::qt::kSysHighlight, 0xFFFFFFu);
-    EXPECT_EQ(kvd::qt::kSysShadow, 0x808080u);
     EXPECT_EQ(FromQ(ToQ("面波 ok")), "面波 ok");
+}
+
+TEST(QtPrinterTest, ADocumentOfBitmapsEndsAsAFile) {
+    kvdtest::TempDir dir;
+    kvd::qt::QtPrinterService prn;
+    prn.SetOutputFile(dir.file("plot.pdf"));
+    EXPECT_FALSE(prn.PrintBitmap(0, 0, kvd::Bitmap(4, 4)));  // no document yet
+    EXPECT_FALSE(prn.EndDoc());
+    ASSERT_TRUE(prn.BeginDoc("Z-V"));
+    EXPECT_FALSE(prn.BeginDoc("again"));  // one document at a time
+    EXPECT_GT(prn.PixelsPerInchX(), 0);
+    EXPECT_GT(prn.PixelsPerInchY(), 0);
+    kvd::Bitmap bmp(64, 32, 0x0000FF);
+    EXPECT_TRUE(prn.PrintBitmap(0, 0, bmp));
+    EXPECT_TRUE(prn.EndDoc());
+    std::ifstream f(dir.file("plot.pdf"), std::ios::binary);
+    std::string head(4, '\0');
+    f.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
 }
 
 TEST(FontsTest, SystemNamesMapToMetricCompatibleFonts) {
