@@ -392,8 +392,8 @@ void TXTMntDrv::DrawTrcs(int T1, int T2, int R1, int R2) {
 
 // ---- scales --------------------------------------------------------------------
 
-std::string TXTMntDrv::TimeText(long long sampleTime) const {
-    const long double v = static_cast<long double>(sampleTime) * static_cast<long double>(Tmul);
+std::string TXTMntDrv::TimeText(long long samples) const {
+    const long double v = static_cast<long double>(samples) * static_cast<long double>(Tmul);
     return FmtF(v, 8, Tdc);
 }
 

@@ -178,16 +178,15 @@ protected:
     // The view after a new record: Stt, Tsc, Asc, Pge, gap, cursor; Redraw.
     void StartView(std::int32_t asc);
     const TitlePlate& plate_;
-    // Time text: value right-aligned in 8 characters with Tdc decimals.
-    std::string TimeText(long long sampleTime) const;
+    // Time of `samples` sample intervals: samples * Tmul right-aligned in 8
+    // characters with Tdc decimals (no unit).
+    std::string TimeText(long long samples) const;
     bool OnTimeLine(long long s) const;
-    void ClampView();
 
 private:
     Bitmap sbmp_;
     bool sbmpStale_ = false;  // sbmp_ lags Mbmp's data area
     std::vector<std::uint8_t> rowLine_;  // per row: 1 = time line (scratch)
-    std::vector<const std::int32_t*> trcPtr_;  // per trace of a draw (scratch)
 };
 
 // Amplitude of a sample: |v| shifted right by asc bits (0..31), sign put
