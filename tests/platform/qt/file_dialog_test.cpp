@@ -25,8 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files the open dialog shows in `dir` under the current filter.
-std::set<std::string> Listed(QFileDialog* dlg, const QString& dir) {
+// Files the open dialog shows in `dir` under the current filter (waits for
+// at least `want` of them, at most 3 s).
+std::set<std::string> Listed(QFileDialog* dlg, const QString& dir, std::size_t want) {
     auto* model = dlg->findChild<QFileSystemModel*>();
     if (!model) return {};
     QElapsedTimer t;
@@ -41,7 +42,9 @@ std::set<std::string> Listed(QFileDialog* dlg, const QString& dir) {
             const QModelIndex i = model->index(r, 0, root);
             if (!model->isDir(i)) names.insert(kvd::qt::FromQ(model->fileName(i)));
         }
-        if (names.size() >= 2 && t.elapsed() > 300) break;
+        // The model loads in the background; a few more rounds show whether
+        // anything beyond the expected count turns up.
+        if (names.size() >= want && t.elapsed() > 300) break;
     }
     return names;
 }
@@ -92,9 +95,9 @@ TEST_F(QtFileDialogTest, FiltersIgnoreCaseAndStarDotStarListsEverything) {
         options = dlg->testOption(QFileDialog::DontUseNativeDialog) &&
                   dlg->testOption(QFileDialog::DontConfirmOverwrite);
         const QString d = kvd::qt::ToQ(dir_.path().string());
-        seg2 = Listed(dlg, d);
+        seg2 = Listed(dlg, d, 2);
         dlg->selectNameFilter(dlg->nameFilters().at(1));
-        all = Listed(dlg, d);
+        all = Listed(dlg, d, 4);
         Type(dlg, "README");
         static_cast<QDialog*>(dlg)->accept();  // what the Open/Save button does
     });
