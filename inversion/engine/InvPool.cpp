@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,12 +20,49 @@ int DefaultThreads() {
     return static_cast<int>(std::min(hw, 64u));
 }
 
+// Helpers wait for work by spinning briefly, then sleeping: a curve takes
+// well under a millisecond, so waking sleeping threads would cost a large
+// share of it.
+constexpr int kSpin = 4000;
+
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// One parallel loop. Helpers that come late find no items left and leave
+// without touching the caller's function.
+struct Job {
+    std::function<void(int, int)> fn;
+    int n = 0;
+    int workers = 1;  // worker numbers 0 .. workers-1 take part
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::mutex m;
+    std::condition_variable cv;
+};
+
+void Work(Job& job, int worker) {
+    tWorker = worker;
+    for (;;) {
+        const int i = job.next.fetch_add(1);
+        if (i >= job.n) break;
+        job.fn(i, worker);
+        if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.n) {
+            std::lock_guard<std::mutex> lk(job.m);
+            job.cv.notify_all();
+        }
+    }
+    tWorker = -1;
+}
+
 class Pool {
 public:
     ~Pool() {
         {
             std::lock_guard<std::mutex> lk(mu_);
-            quit_ = true;
+            quit_.store(true);
         }
         cv_.notify_all();
         for (auto& t : threads_) t.join();
@@ -41,7 +79,7 @@ public:
             return;
         }
         std::lock_guard<std::mutex> run(runMu_);  // one parallel loop at a time
-        int use = std::min(wanted_.load(), n);
+        const int use = std::min(wanted_.load(), n);
         if (use <= 1) {
             tWorker = 0;
             for (int i = 0; i < n; ++i) fn(i, 0);
@@ -49,53 +87,49 @@ public:
             return;
         }
         Grow(use - 1);
+        auto job = std::make_shared<Job>();
+        job->fn = fn;
+        job->n = n;
+        job->workers = use;
         {
             std::lock_guard<std::mutex> lk(mu_);
-            fn_ = &fn;
-            count_ = n;
-            next_.store(0);
-            active_ = use - 1;  // helpers that take part in this loop
-            pending_ = use - 1;
-            ++gen_;
+            cur_ = job;
+            gen_.fetch_add(1, std::memory_order_release);
         }
         cv_.notify_all();
-        Work(0);
-        std::unique_lock<std::mutex> lk(mu_);
-        doneCv_.wait(lk, [&] { return pending_ == 0; });
-        fn_ = nullptr;
+        Work(*job, 0);
+        for (int i = 0; i < kSpin && job->done.load(std::memory_order_acquire) != n; ++i) Relax();
+        if (job->done.load(std::memory_order_acquire) != n) {
+            std::unique_lock<std::mutex> lk(job->m);
+            job->cv.wait(lk, [&] { return job->done.load() == n; });
+        }
     }
 
 private:
     void Grow(int helpers) {
         while (static_cast<int>(threads_.size()) < helpers) {
-            int id = static_cast<int>(threads_.size()) + 1;
-            threads_.emplace_back([this, id] { Loop(id); });
+            const int id = static_cast<int>(threads_.size()) + 1;
+            const unsigned long start = gen_.load();
+            threads_.emplace_back([this, id, start] { Loop(id, start); });
         }
     }
 
-    void Work(int worker) {
-        tWorker = worker;
+    void Loop(int id, unsigned long seen) {
         for (;;) {
-            int i = next_.fetch_add(1);
-            if (i >= count_) break;
-            (*fn_)(i, worker);
-        }
-        tWorker = -1;
-    }
-
-    void Loop(int id) {
-        unsigned long seen = 0;
-        for (;;) {
+            unsigned long g = gen_.load(std::memory_order_acquire);
+            for (int i = 0; i < kSpin && g == seen && !quit_.load(); ++i) {
+                Relax();
+                g = gen_.load(std::memory_order_acquire);
+            }
+            std::shared_ptr<Job> job;
             {
                 std::unique_lock<std::mutex> lk(mu_);
-                cv_.wait(lk, [&] { return quit_ || gen_ != seen; });
-                if (quit_) return;
-                seen = gen_;
-                if (id > active_) continue;  // not needed this time
+                cv_.wait(lk, [&] { return quit_.load() || gen_.load() != seen; });
+                if (quit_.load()) return;
+                seen = gen_.load();
+                job = cur_;
             }
-            Work(id);
-            std::lock_guard<std::mutex> lk(mu_);
-            if (--pending_ == 0) doneCv_.notify_one();
+            if (job && id < job->workers) Work(*job, id);
         }
     }
 
@@ -103,15 +137,11 @@ private:
     std::mutex runMu_;
 
     std::mutex mu_;
-    std::condition_variable cv_, doneCv_;
+    std::condition_variable cv_;
     std::vector<std::thread> threads_;
-    const std::function<void(int, int)>* fn_ = nullptr;
-    int count_ = 0;
-    std::atomic<int> next_{0};
-    int active_ = 0;
-    int pending_ = 0;
-    unsigned long gen_ = 0;
-    bool quit_ = false;
+    std::shared_ptr<Job> cur_;
+    std::atomic<unsigned long> gen_{0};
+    std::atomic<bool> quit_{false};
 };
 
 Pool& ThePool() {
