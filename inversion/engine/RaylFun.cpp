@@ -297,14 +297,15 @@ void Prep(const TFRaylCal& C, float cf, CPrep& P) {
     }
 }
 
-long double Eval(const TFRaylCal& C, const CPrep& P, float omega, bool scaled,
-                 long double& imOut) {
+// The two flags are template arguments so that the common case (real
+// vector, plain weights) compiles without the others' branches.
+template <bool scaled, bool realY>
+long double EvalT(const TFRaylCal& C, const CPrep& P, float omega, long double& imOut) {
     const int N = P.N;
     if (N < 1) {
         imOut = 0;
         return 0;
     }
-    const bool realY = P.realY;
     const double kk = static_cast<double>(static_cast<long double>(omega) / P.c);
     double yr[5], yi[5];
     for (int i = 0; i < 5; ++i) {
@@ -327,8 +328,15 @@ long double Eval(const TFRaylCal& C, const CPrep& P, float omega, bool scaled,
         const double kt = static_cast<double>(static_cast<long double>(kk) * C.Thknes[m]);
         Cx wa[2], wb[2];
         double fa, fb;
-        SideWeights(L.ra, kt, scaled, wa, fa);
-        SideWeights(L.rb, kt, scaled, wb, fb);
+        if (L.kind == 0 && !scaled) {
+            // Only exp(ra kt) and exp(rb kt) are needed here.
+            wa[1] = {std::exp(L.ra.v * kt), 0.0};
+            wb[1] = {std::exp(L.rb.v * kt), 0.0};
+            fa = fb = 1.0;
+        } else {
+            SideWeights(L.ra, kt, scaled, wa, fa);
+            SideWeights(L.rb, kt, scaled, wb, fb);
+        }
         const double kfac = fa * fb;
 
         double kr[5], ki[5] = {0, 0, 0, 0, 0};
@@ -444,6 +452,14 @@ void ValueMany(const TFRaylCal& C, const CPrep& P, int n, const float* omega, lo
         long double im;
         R[i] = Value(C, P, omega[i], im);
     }
+}
+
+long double Eval(const TFRaylCal& C, const CPrep& P, float omega, bool scaled,
+                 long double& imOut) {
+    if (P.realY)
+        return scaled ? EvalT<true, true>(C, P, omega, imOut)
+                      : EvalT<false, true>(C, P, omega, imOut);
+    return scaled ? EvalT<true, false>(C, P, omega, imOut) : EvalT<false, false>(C, P, omega, imOut);
 }
 
 long double Value(const TFRaylCal& C, const CPrep& P, float omega, long double& im) {
