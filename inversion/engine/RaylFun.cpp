@@ -64,14 +64,22 @@ void BuildT(const Side<N>& s1, const Side<N>& s2, int sa, int sb, N* T) {
     T[20] = -(E * F);       T[21] = -E;    T[22] = E * A + F * B;   T[23] = F;  T[24] = one - AB;
 }
 
-// out = M y, each component accumulated in extended precision.
-inline void MulRMY(const double* M, const double* y, double* out) {
+// One row of a matrix-vector product, accumulated in extended precision
+// and stored as a double.
+inline double Dot5(const double* m, const double* y) {
     using LD = long double;
-    for (int r = 0; r < 5; ++r) {
-        const double* m = M + 5 * r;
-        out[r] = static_cast<double>(LD(m[0]) * y[0] + LD(m[1]) * y[1] + LD(m[2]) * y[2] +
-                                     LD(m[3]) * y[3] + LD(m[4]) * y[4]);
-    }
+    return static_cast<double>(LD(m[0]) * y[0] + LD(m[1]) * y[1] + LD(m[2]) * y[2] +
+                               LD(m[3]) * y[3] + LD(m[4]) * y[4]);
+}
+inline double Dot5r(const Cx* m, const double* y) {
+    using LD = long double;
+    return static_cast<double>(LD(m[0].r) * y[0] + LD(m[1].r) * y[1] + LD(m[2].r) * y[2] +
+                               LD(m[3].r) * y[3] + LD(m[4].r) * y[4]);
+}
+inline double Dot5i(const Cx* m, const double* y) {
+    using LD = long double;
+    return static_cast<double>(LD(m[0].i) * y[0] + LD(m[1].i) * y[1] + LD(m[2].i) * y[2] +
+                               LD(m[3].i) * y[3] + LD(m[4].i) * y[4]);
 }
 
 // Real and imaginary parts of a complex matrix times a real vector. Each
@@ -365,13 +373,19 @@ long double EvalT(const TFRaylCal& C, const CPrep& P, float omega, long double& 
                 w[2] = static_cast<double>(static_cast<long double>(p) / q);
                 w[3] = pxq;
             }
-            double part[4][5];
-            for (int p = 0; p < 4; ++p) {
-                double ty[5];
-                MulRMY(L.M + 25 * p, yr, ty);
-                for (int i = 0; i < 5; ++i)
-                    part[p][i] = static_cast<double>(static_cast<long double>(w[p]) * ty[i]);
+            // The four products row by row (independent sums side by side).
+            double ty[4][5];
+            for (int r = 0; r < 5; ++r) {
+                const double* m0 = L.M + 5 * r;
+                ty[0][r] = Dot5(m0, yr);
+                ty[1][r] = Dot5(m0 + 25, yr);
+                ty[2][r] = Dot5(m0 + 50, yr);
+                ty[3][r] = Dot5(m0 + 75, yr);
             }
+            double part[4][5];
+            for (int p = 0; p < 4; ++p)
+                for (int i = 0; i < 5; ++i)
+                    part[p][i] = static_cast<double>(static_cast<long double>(w[p]) * ty[p][i]);
             for (int i = 0; i < 5; ++i) {
                 long double sum = kr[i];
                 sum += part[0][i];
@@ -382,14 +396,20 @@ long double EvalT(const TFRaylCal& C, const CPrep& P, float omega, long double& 
             }
         } else if (L.kind == 1) {
             const Cx* T = reinterpret_cast<const Cx*>(L.M);
+            double tr[2][5], ti[2][5];
+            for (int r = 0; r < 5; ++r) {
+                const Cx* m0 = T + 5 * r;
+                tr[0][r] = Dot5r(m0, yr);
+                ti[0][r] = Dot5i(m0, yr);
+                tr[1][r] = Dot5r(m0 + 25, yr);
+                ti[1][r] = Dot5i(m0 + 25, yr);
+            }
             double part[2][5];
             for (int p = 0; p < 2; ++p) {
-                double tr[5], ti[5];
-                MulCMYr(T + 25 * p, yr, tr, ti);
                 const Cx w = wa[L.sa[p] > 0 ? 0 : 1] * wb[L.sb[p] > 0 ? 0 : 1];
                 for (int i = 0; i < 5; ++i)
-                    part[p][i] = static_cast<double>(static_cast<long double>(w.r) * tr[i] -
-                                                     static_cast<long double>(w.i) * ti[i]);
+                    part[p][i] = static_cast<double>(static_cast<long double>(w.r) * tr[p][i] -
+                                                     static_cast<long double>(w.i) * ti[p][i]);
             }
             for (int i = 0; i < 5; ++i) {
                 long double sum = kr[i];
