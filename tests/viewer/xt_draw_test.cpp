@@ -3,6 +3,8 @@
 // high and an image of (w + 45) x (h + 16) gives a w x h data area.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <string>
 
@@ -40,6 +42,7 @@ struct GeoCase {
     const char* name;
     int w, h, nch, tsz;
     int gpT, Mtr, Tsc;
+    friend void PrintTo(const GeoCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class XTGeometry : public ::testing::TestWithParam<GeoCase> {};
@@ -109,6 +112,7 @@ struct AmpCase {
     const char* name;
     std::int32_t v;
     int entry;
+    friend void PrintTo(const AmpCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DensityAmp : public ::testing::TestWithParam<AmpCase> {};
@@ -281,6 +285,7 @@ TEST(XTDraw, FreeDataShowsTitlePlate) {
 struct TinyCase {
     const char* name;
     int gw, gh;
+    friend void PrintTo(const TinyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TinyImage : public ::testing::TestWithParam<TinyCase> {};
@@ -379,6 +384,10 @@ TEST(XTThreads, SamePictureWithAnyNumberOfThreads) {
         d.drv.stpUp();
         d.drv.IncTime();
         d.drv.stpRight();
+        d.drv.SftUp(7);
+        d.drv.SftDown(3);
+        d.drv.stpDown();
+        d.drv.SftUp(30);  // 300 rows: over 256, moved by one thread
         datas[i] = d.drv.Mbmp;
         pics[i] = d.img.Picture();
         kvd::SetParallelThreads(old);

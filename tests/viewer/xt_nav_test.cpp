@@ -1,6 +1,8 @@
 // Scrolling, zoom, gain and cursor of the X-T display driver.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <random>
 #include <string>
 
@@ -185,6 +187,7 @@ struct ScrollCase {
     int w, h, nch, tsz;
     int gap;   // gap set after loading
     bool resize;  // relayout after loading (partial last trace position)
+    friend void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScrollEqualsRedraw : public ::testing::TestWithParam<ScrollCase> {
@@ -266,7 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"wiggle_gap8_300", 300, 160, 90, 800, 8, true},
                       ScrollCase{"wiggle_gap16_331", 331, 140, 60, 900, 16, true},
                       ScrollCase{"wiggle_gap8_load", 300, 160, 90, 800, 8, false},
-                      ScrollCase{"wiggle_gap32", 500, 130, 40, 600, 32, true}),
+                      ScrollCase{"wiggle_gap32", 500, 130, 40, 600, 32, true},
+                      // Tall enough for rows to be moved in chunks.
+                      ScrollCase{"density_gap2_tall", 300, 1100, 200, 9000, 2, true},
+                      ScrollCase{"wiggle_gap16_tall", 300, 1100, 20, 9000, 16, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- cursor --------------------------------------------------------------------

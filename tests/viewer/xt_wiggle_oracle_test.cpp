@@ -3,6 +3,8 @@
 // positive lobes back to the zero line, ticks on the time lines.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -57,6 +59,7 @@ struct OracleCase {
     int w, h, nch, tsz, gap, stt, dls;
     bool fill;
     int range;  // sample amplitude range (wide ranges give long lines)
+    friend void PrintTo(const OracleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WiggleOracle : public ::testing::TestWithParam<OracleCase> {};
