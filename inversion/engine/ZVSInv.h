@@ -10,6 +10,11 @@
 //
 // Numbers: "extended" is long double; every stored result is rounded to the
 // width of its field. Floating point never traps; NaN tests are explicit.
+//
+// Threads: GetMdlVc0, GetFilVcN and OptMdl spread their points (and the
+// Jacobian's columns) over the engine's threads (InvPool.h), each with its
+// own copy of the calculator; the results are bit-identical to one thread.
+// One object is used by one caller at a time.
 #include <cstdint>
 #include <vector>
 
@@ -101,10 +106,12 @@ public:
     // and the vector rescaled (positive factors: sign and roots unchanged).
     long double RaylFun(float c);
 
-    // Fundamental mode from Prea upward; 0 when none below Vcmax.
+    // Fundamental mode from Prea upward at Omega; 0 when none below Vcmax
+    // (or when the stack is not Usable). A regula falsi estimate that is not
+    // finite also gives 0.
     float SrchVc0();
     // Next mode from Prea upward; 0 when none below the half-space's S
-    // velocity (and Vcmax).
+    // velocity (and Vcmax), or when Prea is already above it.
     float SrchVcN();
 
     // Fills Mdl.DVc[0..SFVlm-1] with the fundamental mode at Mdl.SFq.
