@@ -226,7 +226,7 @@ TEST(Optimiser, RecoversATwoLayerModel) {
     const auto obs = CurveOf({180, 420}, {8, 0}, f);
     LyrMdlRcd m = Model({160, 380}, {10, 1}, f, obs);
     TVbThOpt opt;
-    for (int s = 0; s < 8; ++s) opt.OptMdl(m);
+    for (int s = 0; s < 5; ++s) opt.OptMdl(m);  // within 0.5 % in five steps
     EXPECT_NEAR(m.Vb[1], 180, 0.9);
     EXPECT_NEAR(m.Vb[2], 420, 2.1);
     EXPECT_NEAR(m.Th[1], 8, 0.04);
