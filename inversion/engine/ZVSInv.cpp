@@ -19,9 +19,9 @@ constexpr long double kTwoPi = 2.0L * kPi;
 constexpr int kMaxFalsi = 1000;
 // Columns of a mode-curve matrix; more comes only from a damaged file.
 constexpr long double kMaxCols = 1000000;
-// Steps one scan takes at most. Only a layer slower than about 5 m/s needs
-// more (the step is a fiftieth of the least S velocity); such a scan ends
-// here with no root instead of running for minutes.
+// Steps one scan takes at most. A scan from Vcmin to Vcmax needs about
+// 50 x Vcmax / Vcmin steps; only a layer slower than about 4 m/s needs more
+// than this, and such a model is not computed (it would take minutes).
 constexpr long double kMaxScan = 131072;
 // Fitting points FiltoMdl makes at most.
 constexpr std::int32_t kMaxPoints = 1000000;
@@ -153,6 +153,7 @@ void TFRaylCal::LoadLayers(std::int32_t lyrlm, const float* va, const float* vb,
     for (int k = 1; k <= Nlm; ++k)
         if (!Positive(Alpha[k]) || !Positive(Rho[k]) || !Positive(Beta[k])) ok = false;
     if (!Positive(Vcstp) || !Positive(Erlm)) ok = false;
+    if (ok && !((static_cast<long double>(Vcmax) - Vcmin) / Vcstp <= kMaxScan)) ok = false;
     Usable = ok;
 }
 

@@ -59,9 +59,11 @@ void CopyMdl(const LyrMdlRcd& Src, LyrMdlRcd& Dst);
 // an upward scan and regula falsi).
 //
 // A model is usable when Lyrlm is 1..32, every Vb is finite and > 0 and
-// every thickness above the deepest layer is finite and > 0; any other model
-// gives no roots (velocities 0). Each scan is bounded by a step count fixed
-// before it starts and stops when the trial velocity no longer advances.
+// every thickness above the deepest layer is finite and > 0, and a scan from
+// Vcmin to Vcmax takes at most 131072 steps (least Vb above about 4 m/s);
+// any other model gives no roots (velocities 0). Each scan is bounded by a
+// step count fixed before it starts and stops when the trial velocity no
+// longer advances.
 class TFRaylCal {
 public:
     TFRaylCal();

@@ -394,6 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileRow{"ZeroThickness", 3, {200, 300, 400}, {5, 0, 0}},
                       HostileRow{"NaNThickness", 3, {200, 300, 400}, {kNaN, 5, 0}},
                       HostileRow{"NegativeThickness", 2, {200, 300, 0}, {-5, 0, 0}},
+                      HostileRow{"DenormalVs", 3, {1e-40f, 300, 400}, {5, 5, 0}},
+                      HostileRow{"FarTooSlowVs", 3, {200, 0.001f, 400}, {5, 5, 0}},
                       HostileRow{"NoLayers", 0, {200, 300, 400}, {5, 5, 5}},
                       HostileRow{"TooManyLayers", 33, {200, 300, 400}, {5, 5, 5}},
                       HostileRow{"NegativeCount", -4, {200, 300, 400}, {5, 5, 5}}),
