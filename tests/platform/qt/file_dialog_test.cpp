@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 
 namespace {
@@ -26,14 +27,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // Files the open dialog shows in `dir` under the current filter (waits for
-// at least `want` of them, at most 3 s).
+// at least `want` of them, at most 15 s: a loaded machine lists slowly).
 std::set<std::string> Listed(QFileDialog* dlg, const QString& dir, std::size_t want) {
     auto* model = dlg->findChild<QFileSystemModel*>();
     if (!model) return {};
     QElapsedTimer t;
     t.start();
     std::set<std::string> names;
-    while (t.elapsed() < 3000) {
+    while (t.elapsed() < 15000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         const QModelIndex root = model->index(dir);
         if (model->canFetchMore(root)) model->fetchMore(root);
@@ -67,16 +68,27 @@ protected:
         kvd::SetFileDialogService(prev_);
         kvd::SetCurrentDir(saved_);
     }
-    // Runs `inside` on the dialog once it is up.
-    void OnDialog(std::function<void(QFileDialog*)> inside, int tries = 100) {
-        QTimer::singleShot(30, [this, inside, tries] {
+    // Runs `inside` on the dialog once it is up. A dialog that never shows
+    // up in time fails the test; one that is still open after the deadline
+    // is rejected, so the test can fail but never hang.
+    void OnDialog(std::function<void(QFileDialog*)> inside) {
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        Poll(std::move(inside), clock);
+    }
+    void Poll(std::function<void(QFileDialog*)> inside, std::shared_ptr<QElapsedTimer> clock) {
+        QTimer::singleShot(30, [this, inside, clock] {
             QFileDialog* dlg = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dlg = d;
-            if (dlg)
+            if (dlg) {
                 inside(dlg);
-            else if (tries > 0)
-                OnDialog(inside, tries - 1);
+                if (dlg->isVisible()) dlg->reject();
+            } else if (clock->elapsed() < 60000) {
+                Poll(inside, clock);
+            } else {
+                ADD_FAILURE() << "the file dialog did not appear";
+            }
         });
     }
     kvdtest::TempDir dir_;
