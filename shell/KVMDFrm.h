@@ -16,13 +16,6 @@
 
 namespace kvd {
 
-// Page messages (WParam: the action; LParam: its argument).
-inline constexpr std::uint32_t XTMsg = WM_USER + 116;
-inline constexpr std::uint32_t FKMsg = WM_USER + 118;
-inline constexpr std::uint32_t LVMsg = WM_USER + 120;
-inline constexpr std::uint32_t ZVMsg = WM_USER + 122;
-inline constexpr std::uint32_t HlpMsg = WM_USER + 124;
-
 inline constexpr int kVkF1 = 112;  // the F1 key's code in FormKeyDown
 
 class TKVMForm : public qt::MainForm, public MessageTarget {

@@ -12,6 +12,14 @@ namespace kvd {
 
 constexpr std::uint32_t WM_USER = 0x0400;
 
+// Page messages the pages post to the main window (WParam: the action;
+// LParam: its argument).
+inline constexpr std::uint32_t XTMsg = WM_USER + 116;
+inline constexpr std::uint32_t FKMsg = WM_USER + 118;
+inline constexpr std::uint32_t LVMsg = WM_USER + 120;
+inline constexpr std::uint32_t ZVMsg = WM_USER + 122;
+inline constexpr std::uint32_t HlpMsg = WM_USER + 124;
+
 class MessageTarget {
 public:
     virtual ~MessageTarget() = default;
