@@ -11,7 +11,7 @@
 #include <string>
 
 #include "dispersion/engine/FKSFFT.h"
-#include "dispersion/engine/FKThreads.h"
+#include "platform/core/parallel.h"
 
 namespace {
 
@@ -60,9 +60,9 @@ kvd::FKPicks Picks(const kvd::TKVDFT2D& T) {
 }
 
 void SetThreads(benchmark::State& st) {
-    kvd::SetFKThreads(static_cast<int>(st.range(1)));
-    st.counters["threads"] = kvd::FKThreads();
-    st.SetLabel(std::string(kCases[st.range(0)].name) + " threads=" + std::to_string(kvd::FKThreads()));
+    kvd::SetParallelThreads(static_cast<int>(st.range(1)));
+    st.counters["threads"] = kvd::ParallelThreads();
+    st.SetLabel(std::string(kCases[st.range(0)].name) + " threads=" + std::to_string(kvd::ParallelThreads()));
 }
 
 void BM_Transform(benchmark::State& st) {
@@ -74,7 +74,7 @@ void BM_Transform(benchmark::State& st) {
         T.JointoData(P.get(), 256, c.band, 8);
         benchmark::DoNotOptimize(T.Col(0));
     }
-    kvd::SetFKThreads(0);
+    kvd::SetParallelThreads(0);
 }
 
 // The first filter run on a new spectrum, then the extraction.
@@ -93,7 +93,7 @@ void BM_Extraction(benchmark::State& st) {
         T.KBndIFFT(p);
         T.ExtractData(E.get());
     }
-    kvd::SetFKThreads(0);
+    kvd::SetParallelThreads(0);
 }
 
 // A later filter run (new picks): the spectrum is rebuilt from the record
@@ -107,7 +107,7 @@ void BM_Refilter(benchmark::State& st) {
     const kvd::FKPicks p = Picks(T);
     T.KBndIFFT(p);
     for (auto _ : st) T.KBndIFFT(p);
-    kvd::SetFKThreads(0);
+    kvd::SetParallelThreads(0);
 }
 
 void BM_Curves(benchmark::State& st) {
@@ -125,7 +125,7 @@ void BM_Curves(benchmark::State& st) {
         T.CFVFilOut(C, 1, c.nch);
         T.XFVFilOut(X, std::max(c.nch / 4, 2));
     }
-    kvd::SetFKThreads(0);
+    kvd::SetParallelThreads(0);
 }
 
 void Args(benchmark::internal::Benchmark* b) {

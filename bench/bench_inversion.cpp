@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "inversion/engine/InvPool.h"
+#include "platform/core/parallel.h"
 #include "inversion/engine/ZVSInv.h"
 
 namespace {
@@ -28,11 +28,11 @@ kvd::LyrMdlRcd Layered(int n) {
 }
 
 int Threads(const benchmark::State& st) {
-    return st.range(1) == 0 ? kvd::InvThreads() : static_cast<int>(st.range(1));
+    return st.range(1) == 0 ? kvd::ParallelThreads() : static_cast<int>(st.range(1));
 }
 
 void BM_Curve32(benchmark::State& st) {
-    kvd::SetInvThreads(static_cast<int>(st.range(1)));
+    kvd::SetParallelThreads(static_cast<int>(st.range(1)));
     kvd::LyrMdlRcd m = Layered(static_cast<int>(st.range(0)));
     kvd::TFRaylCal c;
     for (auto _ : st) {
@@ -40,11 +40,11 @@ void BM_Curve32(benchmark::State& st) {
         benchmark::DoNotOptimize(m.DVc.data());
     }
     st.counters["threads"] = Threads(st);
-    kvd::SetInvThreads(0);
+    kvd::SetParallelThreads(0);
 }
 
 void BM_FitStep(benchmark::State& st) {
-    kvd::SetInvThreads(static_cast<int>(st.range(1)));
+    kvd::SetParallelThreads(static_cast<int>(st.range(1)));
     const int n = static_cast<int>(st.range(0));
     kvd::LyrMdlRcd truth = Layered(n);
     kvd::TFRaylCal c;
@@ -62,11 +62,11 @@ void BM_FitStep(benchmark::State& st) {
         benchmark::DoNotOptimize(m.Vb);
     }
     st.counters["threads"] = Threads(st);
-    kvd::SetInvThreads(0);
+    kvd::SetParallelThreads(0);
 }
 
 void BM_ThreeModes111(benchmark::State& st) {
-    kvd::SetInvThreads(static_cast<int>(st.range(1)));
+    kvd::SetParallelThreads(static_cast<int>(st.range(1)));
     const kvd::LyrMdlRcd m = Layered(static_cast<int>(st.range(0)));
     kvd::ZVFilRcd r;
     r.Lyrlm = m.Lyrlm;
@@ -84,7 +84,7 @@ void BM_ThreeModes111(benchmark::State& st) {
         benchmark::DoNotOptimize(mt.VrM.data());
     }
     st.counters["threads"] = Threads(st);
-    kvd::SetInvThreads(0);
+    kvd::SetParallelThreads(0);
 }
 
 // Arguments: layers, threads (0 = all).
@@ -97,7 +97,7 @@ BENCHMARK(BM_ThreeModes111)->Args({10, 1})->Args({10, 0})->Unit(benchmark::kMill
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::printf("inversion engine: %d threads available\n", kvd::InvThreads());
+    std::printf("inversion engine: %d threads available\n", kvd::ParallelThreads());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/core/image_control.h"
-#include "platform/core/parallel_rows.h"
+#include "platform/core/parallel.h"
 #include "platform/draw/Bitmap.h"
 #include "records/QTRFile.h"
 #include "viewer/XTMntDrv.h"

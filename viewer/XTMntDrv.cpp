@@ -7,7 +7,7 @@
 
 #include "platform/core/busy.h"
 #include "platform/core/numeric.h"
-#include "platform/core/parallel_rows.h"
+#include "platform/core/parallel.h"
 #include "platform/draw/Canvas.h"
 
 namespace kvd {
@@ -22,6 +22,18 @@ std::array<int, kCntTrcMax + 1> CntBtm{};
 std::array<bool, kCntTrcMax + 1> CntKey{};
 
 namespace {
+
+// Picture work is memory bound: it gains nothing beyond a few threads.
+constexpr int kDrawThreads = 4;
+
+// Splits rows (or trace bands) over the pool; every row is drawn exactly as
+// on one thread.
+template <class F>
+void ForRows(int n, int minChunk, F&& f) {
+    ParallelRanges(n, minChunk,
+                   [&](std::int64_t b, std::int64_t e) { f(static_cast<int>(b), static_cast<int>(e)); },
+                   kDrawThreads);
+}
 
 const std::string kScaleProbe = "00000.00";
 
@@ -61,7 +73,7 @@ void MoveRows(Bitmap& b, int l, int r, int t, int e, int o) {
             const int sy = o > 0 ? c[m] + j : c[m] + o + j;
             std::memcpy(keep(m, j), b.ScanLine(sy) + l, w * sizeof(std::uint32_t));
         }
-    ParallelRanges(parts, 1, [&](int k0, int k1) {
+    ForRows(parts, 1, [&](int k0, int k1) {
         for (int k = k0; k < k1; ++k) {
             if (o > 0) {
                 for (int y = c[k]; y < c[k + 1]; ++y) {
@@ -102,7 +114,7 @@ void CopyBlock(Bitmap& dst, int x, int y, const Bitmap& src, const Rect& sr) {
     }
     const std::size_t bytes = static_cast<std::size_t>(r - l) * sizeof(std::uint32_t);
     const int rows = static_cast<int>(b - t);
-    ParallelRanges(rows, 128, [&](int i0, int i1) {
+    ForRows(rows, 128, [&](int i0, int i1) {
         for (int i = i0; i < i1; ++i) {
             const int sy = static_cast<int>(t) + i;
             std::memmove(dst.ScanLine(static_cast<int>(sy + oy)) + (l + ox), src.ScanLine(sy) + l, bytes);
@@ -115,7 +127,7 @@ void FillBlack(Bitmap& b, const Rect& r) {
     const int rr = std::min(r.right, b.Width()), bb = std::min(r.bottom, b.Height());
     if (l >= rr || t >= bb) return;
     const std::uint32_t black = ColorToPixel(kBlack);
-    ParallelRanges(bb - t, 128, [&](int i0, int i1) {
+    ForRows(bb - t, 128, [&](int i0, int i1) {
         for (int y = t + i0; y < t + i1; ++y) std::fill(b.ScanLine(y) + l, b.ScanLine(y) + rr, black);
     });
 }
@@ -335,7 +347,7 @@ void TXTMntDrv::DrawTrcs(int T1, int T2, int R1, int R2) {
         const std::uint8_t* lines = rowLine_.data();
         const std::uint32_t* lut = MpxC.data();
         const int stt = Stt, gap = gpT, tsc = Tsc;
-        ParallelRanges(nBands, minBands, [&](int b0, int b1) {
+        ForRows(nBands, minBands, [&](int b0, int b1) {
             for (int bi = b0; bi < b1; ++bi) {
                 const int rb = r1 + bi * kBand;
                 const int re = std::min(r2, rb + kBand - 1);

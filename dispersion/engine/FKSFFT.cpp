@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "dispersion/engine/FKThreads.h"
+#include "platform/core/parallel.h"
 
 namespace kvd {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "dispersion/engine/FKSFFT.h"
-#include "dispersion/engine/FKThreads.h"
+#include "platform/core/parallel.h"
 #include "platform/core/numeric.h"
 
 namespace kvd {

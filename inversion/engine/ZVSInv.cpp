@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "inversion/engine/InvPool.h"
+#include "platform/core/parallel.h"
 #include "inversion/engine/RaylKernel.h"
 #include "platform/core/numeric.h"
 
@@ -331,8 +331,8 @@ void TFRaylCal::GetMdlVc0(LyrMdlRcd& Mdl) {
     const int n = std::max<int>(0, std::min<long>(Mdl.SFVlm, static_cast<long>(Mdl.SFq.size())));
     if (Mdl.DVc.size() < static_cast<std::size_t>(n)) Mdl.DVc.resize(n, 0.0f);
     Prea = Vcmin;
-    const auto groups = Groups(n, InvThreads());
-    InvParallelFor(static_cast<int>(groups.size()), [&](int g, int) {
+    const auto groups = Groups(n, ParallelThreads());
+    ParallelFor(static_cast<int>(groups.size()), [&](int g, int) {
         const auto& idx = groups[g];
         FundPoints(*this, Mdl.SFq.data(), idx.data(), static_cast<int>(idx.size()),
                    Mdl.DVc.data());
@@ -369,14 +369,14 @@ void TFRaylCal::GetFilVcN(const ZVFilRcd& Rec, FVMtxRcd& Mtx) {
     Prea = Vcmin;
     // Fundamental mode: shared velocity grid; higher modes start at each
     // point's own root.
-    const auto groups = Groups(n, InvThreads());
-    InvParallelFor(static_cast<int>(groups.size()), [&](int g, int) {
+    const auto groups = Groups(n, ParallelThreads());
+    ParallelFor(static_cast<int>(groups.size()), [&](int g, int) {
         const auto& idx = groups[g];
         FundPoints(*this, Mtx.VrM[0].data(), idx.data(), static_cast<int>(idx.size()),
                    Mtx.VrM[1].data());
     });
     if (Nlm <= 1) return;
-    InvParallelFor(n, [&](int j, int) {
+    ParallelFor(n, [&](int j, int) {
         TFRaylCal c = *this;
         c.Omega = static_cast<float>(kTwoPi * Mtx.VrM[0][j]);
         const float c0 = Mtx.VrM[1][j];
@@ -444,12 +444,12 @@ void TVbThOpt::GetACM() {
         cal[k].LoadLayers(M.Lyrlm, M.Va, M.Vb, M.Ro, M.Th);
         p = x;
     }
-    const int threads = InvThreads();
+    const int threads = ParallelThreads();
     const int per = threads <= 1 ? 1 : std::max(1, (2 * threads + Xlm - 1) / Xlm);
     const auto groups = Groups(Ylm, per);
     const int ng = static_cast<int>(groups.size());
     std::vector<std::vector<float>> col(Xlm, std::vector<float>(Ylm, 0.0f));
-    InvParallelFor(Xlm * ng, [&](int t, int) {
+    ParallelFor(Xlm * ng, [&](int t, int) {
         const int k = t / ng;
         if (dxs[k] == 0) return;
         const auto& idx = groups[t % ng];

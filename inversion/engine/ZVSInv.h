@@ -12,7 +12,7 @@
 // width of its field. Floating point never traps; NaN tests are explicit.
 //
 // Threads: GetMdlVc0, GetFilVcN and OptMdl spread their points (and the
-// Jacobian's columns) over the engine's threads (InvPool.h), each with its
+// Jacobian's columns) over the engine's threads (platform/core/parallel.h), each with its
 // own copy of the calculator; the results are bit-identical to one thread.
 // One object is used by one caller at a time.
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dispersion/engine/FKSFFT.h"
-#include "dispersion/engine/FKThreads.h"
+#include "platform/core/parallel.h"
 #include "tests/support/synth_records.h"
 
 using kvd::TKVDFT2D;
@@ -172,7 +172,7 @@ TEST_P(Sequential, FastPathsGiveTheSameFloats) {
     w.c = kvdtest::DispersiveC;
     auto P0 = kvdtest::MakeRecord(L, {w});
     auto P = reversed ? kvdtest::Reversed(*P0) : std::move(P0);
-    kvd::SetFKThreads(4);
+    kvd::SetParallelThreads(4);
     TKVDFT2D fast, seq;
     ASSERT_TRUE(fast.JointoData(P.get(), 128, 6, 8));
     ASSERT_TRUE(seq.JointoData(P.get(), 128, 6, 8));
@@ -188,7 +188,7 @@ TEST_P(Sequential, FastPathsGiveTheSameFloats) {
     fast.ExtractData(&Ef);
     seq.Fextr = true;
     SequentialExtract(seq, Es);
-    kvd::SetFKThreads(0);
+    kvd::SetParallelThreads(0);
     for (int k = 0; k < P->Nch; ++k)
         ASSERT_EQ(std::memcmp(Ef.TrcpA[k], Es.TrcpA[k], 4 * P->Tsz), 0) << k;
 }

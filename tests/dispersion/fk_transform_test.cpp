@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dispersion/engine/FKSFFT.h"
-#include "dispersion/engine/FKThreads.h"
+#include "platform/core/parallel.h"
 #include "tests/support/synth_records.h"
 
 using kvd::TKVDFT2D;
@@ -255,13 +255,13 @@ TEST(FKTransform, ResultsDoNotDependOnTheThreadCount) {
     SynthWave w;
     w.c = kvdtest::DispersiveC;
     auto P = kvdtest::MakeRecord(L, {w});
-    kvd::SetFKThreads(1);
+    kvd::SetParallelThreads(1);
     TKVDFT2D a;
     ASSERT_TRUE(a.JointoData(P.get(), 256, 8, 8));
-    kvd::SetFKThreads(7);
+    kvd::SetParallelThreads(7);
     TKVDFT2D b;
     ASSERT_TRUE(b.JointoData(P.get(), 256, 8, 8));
-    kvd::SetFKThreads(0);
+    kvd::SetParallelThreads(0);
     EXPECT_TRUE(SameMatrix(a, b));
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dispersion/engine/FKSFFT.h"
-#include "dispersion/engine/FKThreads.h"
+#include "platform/core/parallel.h"
 #include "tests/support/synth_records.h"
 
 using kvd::TKVDFT2D;
@@ -236,19 +236,19 @@ TEST(ModeFilter, FarToNearRecordGetsTheMirroredTraces) {
 
 TEST(ModeFilter, ResultsDoNotDependOnTheThreadCount) {
     auto P = Dispersive(40);
-    kvd::SetFKThreads(1);
+    kvd::SetParallelThreads(1);
     TKVDFT2D a;
     ASSERT_TRUE(a.JointoData(P.get(), 256, 4, 8));
     a.KBndIFFT(Band(a, 12, 200, 500, 30));
     auto Ea = EmptyLike(*P);
     a.ExtractData(Ea.get());
-    kvd::SetFKThreads(6);
+    kvd::SetParallelThreads(6);
     TKVDFT2D b;
     ASSERT_TRUE(b.JointoData(P.get(), 256, 4, 8));
     b.KBndIFFT(Band(b, 12, 200, 500, 30));
     auto Eb = EmptyLike(*P);
     b.ExtractData(Eb.get());
-    kvd::SetFKThreads(0);
+    kvd::SetParallelThreads(0);
     EXPECT_TRUE(SameColumns(a, b));
     for (int k = 0; k < P->Nch; ++k)
         ASSERT_EQ(std::memcmp(Ea->TrcpA[k], Eb->TrcpA[k], 4 * P->Tsz), 0) << k;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dispersion/engine/FKSFFT.h"
-#include "dispersion/engine/FKThreads.h"
+#include "platform/core/parallel.h"
 #include "tests/support/synth_records.h"
 
 using kvd::TKVDFT2D;
@@ -227,7 +227,7 @@ TEST(Velocity, FarToNearNumberingGivesTheSameCurves) {
 TEST(Velocity, EstimatorsDoNotDependOnTheThreadCount) {
     SynthWave w;
     w.c = kvdtest::DispersiveC;
-    kvd::SetFKThreads(1);
+    kvd::SetParallelThreads(1);
     Filtered a;
     Prepare(a, SynthLayout{}, {w}, kvdtest::DispersiveC);
     kvd::ZVFilRcd ra, xa;
@@ -235,7 +235,7 @@ TEST(Velocity, EstimatorsDoNotDependOnTheThreadCount) {
     a.T.CFVFilOut(ra, 1, 24);
     a.T.XFVFilOut(xa, 6);
     a.T.MFVFilOut(ma);
-    kvd::SetFKThreads(5);
+    kvd::SetParallelThreads(5);
     Filtered b;
     Prepare(b, SynthLayout{}, {w}, kvdtest::DispersiveC);
     kvd::ZVFilRcd rb, xb;
@@ -243,7 +243,7 @@ TEST(Velocity, EstimatorsDoNotDependOnTheThreadCount) {
     b.T.CFVFilOut(rb, 1, 24);
     b.T.XFVFilOut(xb, 6);
     b.T.MFVFilOut(mb);
-    kvd::SetFKThreads(0);
+    kvd::SetParallelThreads(0);
     EXPECT_EQ(std::memcmp(ra.Vr.data(), rb.Vr.data(), ra.Vr.size() * 4), 0);
     EXPECT_EQ(std::memcmp(xa.Vr.data(), xb.Vr.data(), xa.Vr.size() * 4), 0);
     EXPECT_EQ(ma.VrM, mb.VrM);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "inversion/engine/InvPool.h"
+#include "platform/core/parallel.h"
 #include "inversion/engine/ZVSInv.h"
 
 namespace {
@@ -249,7 +249,7 @@ TEST(Optimiser, StepIsBitIdenticalOnAnyThreadCount) {
     const std::vector<float> f = Band32();
     const auto obs = CurveOf({150, 220, 300, 450}, {3, 5, 8, 0}, f);
     auto run = [&](int threads) {
-        kvd::SetInvThreads(threads);
+        kvd::SetParallelThreads(threads);
         LyrMdlRcd m = Model({170, 200, 330, 400}, {4, 4, 10, 1}, f, obs);
         TVbThOpt opt;
         opt.OptMdl(m);
@@ -257,7 +257,7 @@ TEST(Optimiser, StepIsBitIdenticalOnAnyThreadCount) {
         return m;
     };
     const LyrMdlRcd a = run(1), b = run(8), c = run(5);
-    kvd::SetInvThreads(0);
+    kvd::SetParallelThreads(0);
     for (const LyrMdlRcd* m : {&b, &c}) {
         EXPECT_EQ(std::memcmp(a.Vb, m->Vb, sizeof a.Vb), 0);
         EXPECT_EQ(std::memcmp(a.Th, m->Th, sizeof a.Th), 0);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "inversion/engine/InvPool.h"
+#include "platform/core/parallel.h"
 #include "inversion/engine/ZVSInv.h"
 #include "tests/inversion/rayl_oracle.h"
 
@@ -301,7 +301,7 @@ TEST(Search, BackLyrKeepsTheDeepestThickness) {
 TEST(Threads, CurvesAreBitIdenticalOnAnyThreadCount) {
     const std::vector<float> f{5, 6.5f, 8, 11, 14, 18, 23, 29, 36, 44, 50, 60};
     auto run = [&](int threads, LyrMdlRcd& d, FVMtxRcd& m) {
-        kvd::SetInvThreads(threads);
+        kvd::SetParallelThreads(threads);
         TFRaylCal c;
         c.GetMdlVc0(d);
         c.GetFilVcN(MakeRec(M6, 5, 60, 2.5f), m);
@@ -311,7 +311,7 @@ TEST(Threads, CurvesAreBitIdenticalOnAnyThreadCount) {
     run(1, d1, m1);
     run(8, dn, mn);
     run(3, d3, m3);
-    kvd::SetInvThreads(0);
+    kvd::SetParallelThreads(0);
     EXPECT_EQ(0, std::memcmp(d1.DVc.data(), dn.DVc.data(), f.size() * sizeof(float)));
     EXPECT_EQ(0, std::memcmp(d1.DVc.data(), d3.DVc.data(), f.size() * sizeof(float)));
     ASSERT_EQ(m1.Vlm, mn.Vlm);

@@ -366,7 +366,7 @@ TEST(XTAmplitude, ShiftTruncatesTowardsZeroForEveryValue) {
 
 }  // namespace
 
-#include "platform/core/parallel_rows.h"
+#include "platform/core/parallel.h"
 
 namespace {
 

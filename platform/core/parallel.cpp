@@ -1,8 +1,9 @@
-#include "inversion/engine/InvPool.h"
+#include "platform/core/parallel.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -20,9 +21,9 @@ int DefaultThreads() {
     return static_cast<int>(std::min(hw, 64u));
 }
 
-// Helpers wait for work by spinning briefly, then sleeping: a curve takes
-// well under a millisecond, so waking sleeping threads would cost a large
-// share of it.
+// Workers wait for work by spinning briefly, then sleeping: a model curve
+// takes well under a millisecond, so waking sleeping threads every time
+// would cost a large share of it.
 constexpr int kSpin = 4000;
 
 inline void Relax() {
@@ -31,16 +32,17 @@ inline void Relax() {
 #endif
 }
 
-// One parallel loop. Helpers that come late find no items left and leave
+// One parallel loop. Workers that come late find no items left and leave
 // without touching the caller's function.
 struct Job {
-    std::function<void(int, int)> fn;
+    const std::function<void(int, int)>* fn = nullptr;
     int n = 0;
     int workers = 1;  // worker numbers 0 .. workers-1 take part
     std::atomic<int> next{0};
     std::atomic<int> done{0};
     std::mutex m;
     std::condition_variable cv;
+    std::exception_ptr error;  // the first item that threw
 };
 
 void Work(Job& job, int worker) {
@@ -48,7 +50,12 @@ void Work(Job& job, int worker) {
     for (;;) {
         const int i = job.next.fetch_add(1);
         if (i >= job.n) break;
-        job.fn(i, worker);
+        try {
+            (*job.fn)(i, worker);
+        } catch (...) {
+            std::lock_guard<std::mutex> lk(job.m);
+            if (!job.error) job.error = std::current_exception();
+        }
         if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.n) {
             std::lock_guard<std::mutex> lk(job.m);
             job.cv.notify_all();
@@ -68,27 +75,32 @@ public:
         for (auto& t : threads_) t.join();
     }
 
-    int Threads() const { return wanted_.load(); }
+    int Threads() const {
+        const int set = setting_.load();
+        return set > 0 ? set : DefaultThreads();
+    }
 
-    void SetThreads(int n) { wanted_.store(n <= 0 ? DefaultThreads() : std::min(n, 64)); }
+    int SetThreads(int n) { return setting_.exchange(n <= 0 ? 0 : std::min(n, 64)); }
 
     void Run(int n, const std::function<void(int, int)>& fn) {
         if (n <= 0) return;
         if (tWorker >= 0) {  // nested: stay on this thread
-            for (int i = 0; i < n; ++i) fn(i, tWorker);
+            RunHere(n, fn, tWorker);
             return;
         }
         std::lock_guard<std::mutex> run(runMu_);  // one parallel loop at a time
-        const int use = std::min(wanted_.load(), n);
+        int use = std::min(Threads(), n);
+        if (use > 1) use = 1 + Grow(use - 1);
         if (use <= 1) {
-            tWorker = 0;
-            for (int i = 0; i < n; ++i) fn(i, 0);
-            tWorker = -1;
+            struct Mark {
+                Mark() { tWorker = 0; }
+                ~Mark() { tWorker = -1; }
+            } mark;
+            RunHere(n, fn, 0);
             return;
         }
-        Grow(use - 1);
         auto job = std::make_shared<Job>();
-        job->fn = fn;
+        job->fn = &fn;
         job->n = n;
         job->workers = use;
         {
@@ -103,15 +115,41 @@ public:
             std::unique_lock<std::mutex> lk(job->m);
             job->cv.wait(lk, [&] { return job->done.load() == n; });
         }
+        {
+            std::lock_guard<std::mutex> lk(mu_);
+            if (cur_ == job) cur_.reset();
+        }
+        if (job->error) std::rethrow_exception(job->error);
     }
 
 private:
-    void Grow(int helpers) {
+    // Every item runs, as on several threads; the first exception is
+    // rethrown at the end.
+    static void RunHere(int n, const std::function<void(int, int)>& fn, int worker) {
+        std::exception_ptr error;
+        for (int i = 0; i < n; ++i) {
+            try {
+                fn(i, worker);
+            } catch (...) {
+                if (!error) error = std::current_exception();
+            }
+        }
+        if (error) std::rethrow_exception(error);
+    }
+
+    // Starts workers up to `helpers`; returns how many there are (a thread
+    // that cannot be had leaves its share to the others).
+    int Grow(int helpers) {
         while (static_cast<int>(threads_.size()) < helpers) {
             const int id = static_cast<int>(threads_.size()) + 1;
             const unsigned long start = gen_.load();
-            threads_.emplace_back([this, id, start] { Loop(id, start); });
+            try {
+                threads_.emplace_back([this, id, start] { Loop(id, start); });
+            } catch (...) {
+                break;
+            }
         }
+        return std::min(helpers, static_cast<int>(threads_.size()));
     }
 
     void Loop(int id, unsigned long seen) {
@@ -133,7 +171,7 @@ private:
         }
     }
 
-    std::atomic<int> wanted_{DefaultThreads()};
+    std::atomic<int> setting_{0};
     std::mutex runMu_;
 
     std::mutex mu_;
@@ -151,12 +189,23 @@ Pool& ThePool() {
 
 }  // namespace
 
-int InvThreads() { return ThePool().Threads(); }
+int ParallelThreads() { return ThePool().Threads(); }
 
-void SetInvThreads(int n) { ThePool().SetThreads(n); }
+int SetParallelThreads(int n) { return ThePool().SetThreads(n); }
 
-void InvParallelFor(int n, const std::function<void(int, int)>& fn) {
-    ThePool().Run(n, fn);
+void ParallelFor(int n, const std::function<void(int, int)>& fn) { ThePool().Run(n, fn); }
+
+void ParallelRanges(std::int64_t n, std::int64_t minChunk,
+                    const std::function<void(std::int64_t, std::int64_t)>& fn, int maxParts) {
+    if (n <= 0) return;
+    if (minChunk < 1) minChunk = 1;
+    std::int64_t parts = std::min<std::int64_t>(ParallelThreads(), (n + minChunk - 1) / minChunk);
+    if (maxParts > 0) parts = std::min<std::int64_t>(parts, maxParts);
+    if (parts <= 1) {
+        fn(0, n);
+        return;
+    }
+    ParallelFor(static_cast<int>(parts), [&](int p, int) { fn(n * p / parts, n * (p + 1) / parts); });
 }
 
 }  // namespace kvd
