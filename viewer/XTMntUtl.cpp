@@ -90,7 +90,7 @@ void InitPal(PalRamp& palCol, BM24C256& palRGB) {
 
 // ---- blinking cursor -------------------------------------------------------
 
-TMntCursor::TMntCursor() : Sbmp(15, 15), MTimer(kBlinkMs, [this] { Blink(); }) {}
+TMntCursor::TMntCursor() : MTimer(kBlinkMs, [this] { Blink(); }), Sbmp(15, 15) {}
 
 TMntCursor::~TMntCursor() { MTimer.SetEnabled(false); }
 

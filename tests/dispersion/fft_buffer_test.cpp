@@ -200,7 +200,7 @@ TEST_P(FFTBufAccuracy, RoundTripsGiveTheIntegersBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FFTBufAccuracy, ::testing::Values(1, 2, 5, 8, 100, 512, 1000, 4096, 8192),
-                         [](const auto& i) { return "t" + std::to_string(i.param); });
+                         [](const auto& i) { return std::string("n").append(std::to_string(i.param)); });
 
 TEST(FFTBuf, ConstantGivesOnlyTheZeroBin) {
     TFFTBuf b(1000);  // vN 2048, vM 11: forward real scale 2^-5

@@ -36,7 +36,9 @@ TEST_P(ParallelTest, RangesCoverEveryItemOnce) {
                 EXPECT_EQ(calls.load() == 0, n == 0);
                 const int cap = maxParts > 0 ? std::min(maxParts, kvd::ParallelThreads()) : kvd::ParallelThreads();
                 EXPECT_LE(calls.load(), std::max(cap, 1));
-                if (n > 0 && n <= std::max(minChunk, 1)) EXPECT_EQ(calls.load(), 1);
+                if (n > 0 && n <= std::max(minChunk, 1)) {
+                    EXPECT_EQ(calls.load(), 1);
+                }
             }
         }
     }
@@ -78,10 +80,12 @@ TEST_P(ParallelTest, AnItemsExceptionReachesTheCaller) {
         ++seen[static_cast<std::size_t>(w)];
     });
     EXPECT_EQ(again.load(), 200);
-    if (kvd::ParallelThreads() == 1) EXPECT_EQ(seen[0].load(), 200);
+    if (kvd::ParallelThreads() == 1) {
+        EXPECT_EQ(seen[0].load(), 200);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelTest, ::testing::Values(0, 1, 2, 3, 8),
-                         [](const auto& info) { return "t" + std::to_string(info.param); });
+                         [](const auto& info) { return std::string("t").append(std::to_string(info.param)); });
 
 }  // namespace
