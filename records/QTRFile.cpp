@@ -69,6 +69,7 @@ bool AppendTab(PHdrRcd& H, std::uint16_t gaMd) {
     const std::uint32_t size = HdrBytes(H);
     std::uint32_t endOfs = HdrEndOfs(H);
     if (endOfs > size) endOfs = size;  // a damaged EndOfs never points past the area
+    if (endOfs < kHdrUsed0) endOfs = kHdrUsed0;  // nor into the record itself
     const std::uint64_t need = std::uint64_t(H->Nch) * TabEntryBytes(gaMd);
     const std::uint64_t newEnd = endOfs + need;
     if (newEnd > kMaxHdrBytes) {

@@ -300,6 +300,22 @@ TEST(GeometryTable, TableOutsideTheAreaIsAbsent) {
     EXPECT_EQ(Crd1DTabP(H.get()), nullptr);  // another mode's table
 }
 
+TEST(GeometryTable, UsedEndInsideTheRecordStillAppendsBehindIt) {
+    // A damaged EndOfs (from a file) inside the 192-byte record: the table
+    // goes behind the record, never over its fields, and can be had.
+    HdrArea H(NewHdrArea(512));
+    H->Nch = 5;
+    H->RcdNbr = 77;
+    H->EndOfs = 10;
+    PHdrRcd p = H.release();
+    ASSERT_TRUE(NewCrd1DTab(p));
+    H.reset(p);
+    EXPECT_EQ(+H->GATabOfs, 192);
+    EXPECT_EQ(+H->EndOfs, 192 + 5 * 8);
+    EXPECT_EQ(+H->RcdNbr, 77);
+    EXPECT_NE(Crd1DTabP(H.get()), nullptr);
+}
+
 // ---- trace positions ----
 
 namespace {
