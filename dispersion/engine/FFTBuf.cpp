@@ -223,13 +223,17 @@ std::int32_t I32ToutValue(float v) {
 
 TFFTBuf::TFFTBuf(std::int32_t n) {
     tN = n;
-    vN = 1;
-    vM = 0;
     // A trace of no samples still gets a well-defined two-point transform.
-    while (vN < 2 * static_cast<std::int64_t>(tN) || vN < 2) {
-        vN *= 2;
+    // The length is doubled in 64 bits: a trace beyond 2^29 samples would
+    // wrap the 32-bit field, and its buffer could not be had anyway.
+    std::int64_t len = 1;
+    vM = 0;
+    while (len < 2 * static_cast<std::int64_t>(tN) || len < 2) {
+        len *= 2;
         ++vM;
     }
+    if (len > (std::int64_t(1) << 28)) throw std::bad_alloc();
+    vN = static_cast<std::int32_t>(len);
     fN = vN / 2 + 1;
     Nsz = vN;
     FtM = vM;

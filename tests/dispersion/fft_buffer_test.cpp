@@ -6,6 +6,7 @@
 #include <complex>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -98,6 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Table, FFTBufSizing,
                                            SizeRow{"t0guarded", 0, 2, 1, 2, 16},
                                            SizeRow{"t3", 3, 8, 3, 5, 64}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// A trace too long for any buffer is out of memory, not a size that wraps.
+TEST(FFTBuf, TraceTooLongForABufferIsOutOfMemory) {
+    for (const std::int32_t tN : {(1 << 29) + 1, (1 << 30) + 1, std::numeric_limits<std::int32_t>::max()})
+        EXPECT_THROW(TFFTBuf b(tN), std::bad_alloc) << tN;
+}
 
 class FFTBufAccuracy : public ::testing::TestWithParam<int> {};
 
