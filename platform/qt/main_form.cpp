@@ -61,11 +61,16 @@ void MainForm::closeEvent(QCloseEvent* e) {
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this && event != lastKey_) {
+        static_cast<QWidget*>(watched)->window() == this) {
         // The same event travels up the parents; preview it once.
-        lastKey_ = event;
-        QTimer::singleShot(0, this, [this] { lastKey_ = nullptr; });
-        FormKeyDown(VirtualKey(static_cast<QKeyEvent*>(event)->key()));
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if (event != lastKey_ || k->timestamp() != lastStamp_ || k->key() != lastCode_) {
+            lastKey_ = event;
+            lastStamp_ = k->timestamp();
+            lastCode_ = k->key();
+            QTimer::singleShot(0, this, [this] { lastKey_ = nullptr; });
+            FormKeyDown(VirtualKey(k->key()));
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

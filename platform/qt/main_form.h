@@ -44,7 +44,11 @@ private:
     PageControl* pages_;
     StatusPanels* panels_;
     bool shown_ = false;
-    const QEvent* lastKey_ = nullptr;  // the key event already previewed
+    // The key event already previewed, known by its place, time and key:
+    // Qt builds queued key events one after another in the same place.
+    const QEvent* lastKey_ = nullptr;
+    unsigned long long lastStamp_ = 0;
+    int lastCode_ = 0;
 };
 
 }  // namespace kvd::qt

@@ -193,6 +193,29 @@ TEST_F(MainWindowTest, RealF1KeyOnAPageControlIsPreviewed) {
     EXPECT_EQ(kvd::HlpForm->BckN, 2);
 }
 
+TEST_F(MainWindowTest, KeysDeliveredBackToBackAreEachPreviewed) {
+    w->show();
+    Spin(10);
+    // Keys queued while the window was busy arrive in one pass of the loop,
+    // each built in the same place on the stack; every one is a new key.
+    alignas(QKeyEvent) unsigned char slot[sizeof(QKeyEvent)];
+    auto deliver = [&](ulong stamp) {
+        auto* e = new (slot) QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        e->setTimestamp(stamp);
+        QApplication::sendEvent(kvd::FKMntForm, e);
+        e->~QKeyEvent();
+    };
+    w->MPCtl->SetActiveSheet(TKVMForm::FKSht);
+    deliver(1000);
+    ASSERT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::HlpSht);
+    kvd::HlpForm->BckN = 0;
+    w->MPCtl->SetActiveSheet(TKVMForm::FKSht);
+    ASSERT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::FKSht);
+    deliver(1040);
+    EXPECT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::HlpSht);
+    EXPECT_EQ(kvd::HlpForm->BckN, 2);
+}
+
 TEST_F(MainWindowTest, HelpTabGivesZeroAndALaterTabRestoresDir1) {
     ASSERT_TRUE(kvd::SetCurrentDir(work_->path().string()));
     kvd::HlpForm->BckN = 3;
