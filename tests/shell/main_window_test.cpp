@@ -194,8 +194,6 @@ TEST_F(MainWindowTest, RealF1KeyOnAPageControlIsPreviewed) {
 }
 
 TEST_F(MainWindowTest, KeysDeliveredBackToBackAreEachPreviewed) {
-    w->show();
-    Spin(10);
     // Keys queued while the window was busy arrive in one pass of the loop,
     // each built in the same place on the stack; every one is a new key.
     alignas(QKeyEvent) unsigned char slot[sizeof(QKeyEvent)];
