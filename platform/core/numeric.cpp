@@ -39,7 +39,12 @@ std::string FmtE(long double v, int width, int decimals) {
 std::string FmtI(long long v, int width) {
     char buf[64];
     int n = std::snprintf(buf, sizeof buf, "%*lld", width, v);
-    return n < 0 ? std::string() : std::string(buf);
+    if (n < 0) return std::string();
+    if (static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
+    std::string big(static_cast<size_t>(n) + 1, '\0');  // a wide field
+    std::snprintf(big.data(), big.size(), "%*lld", width, v);
+    big.resize(static_cast<size_t>(n));
+    return big;
 }
 
 }  // namespace kvd

@@ -42,6 +42,8 @@ TEST(FormatTest, FollowsPrintf) {
     EXPECT_EQ(kvd::FmtF(1234567.5L, 3, 1), "1234567.5");  // wider than asked
     EXPECT_EQ(kvd::FmtF(static_cast<float>(0.1f), 0, 10), "0.1000000015");
     EXPECT_EQ(kvd::FmtI(24, 5), "   24");
+    EXPECT_EQ(kvd::FmtI(-7, 80), std::string(78, ' ') + "-7");  // wider than any buffer
+    EXPECT_EQ(kvd::FmtF(1.5L, 100, 1), std::string(97, ' ') + "1.5");
     EXPECT_EQ(kvd::FmtE(1500.0L, 0, 2), "1.50e+03");
 }
 
