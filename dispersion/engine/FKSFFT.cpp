@@ -351,6 +351,11 @@ void TKVDFT2D::KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::i
 
     // The band in force at each picked-range frequency: a row without a pick
     // keeps the mask of the row below it (none below F1).
+    // Mask row r is carried from frequency to frequency from the first
+    // filtered column f0 on, where it held frequency f0 + r - 2; a row
+    // without a pick back to there has no band yet (only when picks start
+    // at row 0 or 1).
+    const std::int32_t f0 = std::max(F1 - 2, 0);
     std::vector<std::int32_t> src;
     if (F2 >= F1) {
         src.assign(static_cast<std::size_t>(F2 - F1 + 1), -1);
@@ -360,11 +365,11 @@ void TKVDFT2D::KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::i
             src[static_cast<std::size_t>(g - F1)] = last;
         }
     }
-    auto maskRow = [&](std::int32_t g, float* row) {
+    auto maskRow = [&](std::int32_t g, std::int32_t r, float* row) {
         std::fill(row, row + hN, 0.0f);
         if (g < F1 || g > F2) return;
         const std::int32_t s = src[static_cast<std::size_t>(g - F1)];
-        if (s < 0) return;
+        if (s < 0 || s < f0 + r - 2) return;
         const std::int32_t k1 = std::min(K1[s], hN - 1);
         const std::int32_t k2 = std::clamp(K2[s], -1, hN - 1);
         if (k1 < k2) {
@@ -392,7 +397,7 @@ void TKVDFT2D::KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::i
             }
             for (int r = 0; r < 5; ++r) {
                 float* p = &mp[static_cast<std::size_t>(r) * (n + 4)];
-                maskRow(f + r - 2, tmp.data());
+                maskRow(f + r - 2, r, tmp.data());
                 std::copy_n(tmp.data(), n, p + 2);
                 for (std::int32_t i = 0; i < 2; ++i) {
                     p[i] = tmp[static_cast<std::size_t>(((i - 2) % n + n) % n)];

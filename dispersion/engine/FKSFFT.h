@@ -112,7 +112,9 @@ public:
 
     // Mode filter: keeps at every frequency of F1-2..F2+2 the picked
     // wavenumber band K1[g]..K2[g] (wrapping when K1[g] >= K2[g]; K1[g] < 0
-    // inherits the band below), its edges smoothed by FAM over neighbouring
+    // inherits the band below through the five mask rows, which are carried
+    // from column to column from column max(F1-2, 0) on and start empty),
+    // its edges smoothed by FAM over neighbouring
     // frequencies and wavenumbers (the wavenumber axis is circular, so the
     // smoothing wraps through its ends), and returns every column to
     // positions; all other columns become zero. F1, F2 and the band ends are

@@ -159,12 +159,23 @@ kvd::FKPicks MixedPicks(const TKVDFT2D& T) {
     return p;
 }
 
+// Picks from the lowest row on, the two rows above it unpicked: at the first
+// filtered columns the carried mask rows have nothing below them yet.
+kvd::FKPicks LowPicks(const TKVDFT2D& T) {
+    kvd::FKPicks p = MixedPicks(T);
+    p.MFmin = 0;
+    for (int f = 0; f < 9; ++f) {
+        const bool picked = f == 0 || f > 2;
+        p.MFK0[f] = picked ? 5 + f : -255;
+        p.MFK1[f] = picked ? 2 + f : -255;
+        p.MFK2[f] = picked ? 9 + f : 0;
+    }
+    return p;
+}
+
 class Sequential : public ::testing::TestWithParam<bool> {};
 
-}  // namespace
-
-TEST_P(Sequential, FastPathsGiveTheSameFloats) {
-    const bool reversed = GetParam();
+void ExpectSameFloats(bool reversed, kvd::FKPicks (*picks)(const TKVDFT2D&)) {
     kvdtest::SynthLayout L;
     L.Nch = 13;
     L.Tsz = 700;
@@ -179,7 +190,7 @@ TEST_P(Sequential, FastPathsGiveTheSameFloats) {
     SequentialTransform(seq, *P);
     EXPECT_EQ(Snapshot(fast), Snapshot(seq));
 
-    const kvd::FKPicks p = MixedPicks(fast);
+    const kvd::FKPicks p = picks(fast);
     fast.KBndIFFT(p);
     SequentialFilter(seq, p);
     EXPECT_EQ(Snapshot(fast), Snapshot(seq));
@@ -192,6 +203,12 @@ TEST_P(Sequential, FastPathsGiveTheSameFloats) {
     for (int k = 0; k < P->Nch; ++k)
         ASSERT_EQ(std::memcmp(Ef.TrcpA[k], Es.TrcpA[k], 4 * P->Tsz), 0) << k;
 }
+
+}  // namespace
+
+TEST_P(Sequential, FastPathsGiveTheSameFloats) { ExpectSameFloats(GetParam(), MixedPicks); }
+
+TEST_P(Sequential, PicksFromTheLowestRowGiveTheSameFloats) { ExpectSameFloats(GetParam(), LowPicks); }
 
 INSTANTIATE_TEST_SUITE_P(Numbering, Sequential, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? std::string("far_to_near") : std::string("near_to_far"); });
