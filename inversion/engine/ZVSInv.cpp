@@ -437,9 +437,12 @@ void TVbThOpt::GetACM() {
     for (int k = 0; k < Xlm; ++k) {
         float& p = *PXA[k];
         const float x = p;
-        const float dx = static_cast<float>(0.005L * x);
+        float dx = static_cast<float>(0.005L * x);
+        // A zero parameter gives a zero row; so does one that is not a
+        // number, which only the unused deepest thickness may be.
+        if (!std::isfinite(dx)) dx = 0;
         dxs[k] = dx;
-        if (dx == 0) continue;  // a zero parameter gives a zero row
+        if (dx == 0) continue;
         p = static_cast<float>(static_cast<long double>(x) + dx);
         cal[k].LoadLayers(M.Lyrlm, M.Va, M.Vb, M.Ro, M.Th);
         p = x;
@@ -521,6 +524,11 @@ bool TVbThOpt::StepMdl() {
     std::vector<float> old(Xlm), nw(Xlm);
     for (int k = 0; k < Xlm; ++k) {
         old[k] = *PXA[k];
+        // A parameter that does not move keeps its value, whatever it is.
+        if (DXA[k] == 0) {
+            nw[k] = old[k];
+            continue;
+        }
         nw[k] = static_cast<float>(static_cast<long double>(L) * DXA[k] + old[k]);
         if (!std::isfinite(nw[k])) return false;
     }

@@ -152,6 +152,32 @@ TEST(Optimiser, DeepestThicknessNeverMovesAndZeroThereIsHarmless) {
     }
 }
 
+// The deepest thickness is not used by any curve, so a value there that is
+// not even a number (as a damaged file may hold) must not stop the fit:
+// every step equals the one with a thickness of 1, for all layers and for
+// the deepest layer alone.
+TEST(Optimiser, NaNDeepestThicknessStepsLikeAnyOther) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> f = Band32();
+    const auto obs = CurveOf({170, 260, 420}, {4, 7, 0}, f);
+    for (const int optLyr : {0, 3}) {
+        LyrMdlRcd a = Model({150, 300, 380}, {5, 6, 1}, f, obs);
+        LyrMdlRcd b = Model({150, 300, 380}, {5, 6, kNaN}, f, obs);
+        a.OptLyr = b.OptLyr = optLyr;
+        TVbThOpt opt;
+        for (int s = 0; s < 2; ++s) {
+            opt.OptMdl(a);
+            opt.OptMdl(b);
+            EXPECT_NE(opt.Lfct, 0.0f) << optLyr << " " << s;
+            EXPECT_TRUE(std::isnan(b.Th[3]));
+            for (int k = 1; k <= 3; ++k) EXPECT_EQ(a.Vb[k], b.Vb[k]) << optLyr << " " << s << " " << k;
+            for (int k = 1; k <= 2; ++k) EXPECT_EQ(a.Th[k], b.Th[k]) << optLyr << " " << s << " " << k;
+            EXPECT_EQ(a.Fitnes1, b.Fitnes1);
+            EXPECT_EQ(a.DVc, b.DVc);
+        }
+    }
+}
+
 TEST(Optimiser, ModelOnItsOwnCurveDoesNotMove) {
     const std::vector<float> f = Band32();
     const auto obs = CurveOf({160, 250, 400}, {3, 6, 0}, f);
