@@ -836,13 +836,35 @@ std::int32_t FmtIO::GetFType(const std::string& name) {
     }
 }
 
+bool FmtIO::TypeFile(const std::string& name, const char* unknownText) {
+    flags_.FileOk = false;
+    FType = GetFType(name);
+    if (FType == kFtMissing) {
+        ShowMessage(name + " not found !");
+        return false;
+    }
+    if (FType == kFtUnknown) {
+        ShowMessage(name + unknownText);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Reads a SEG-2 file's descriptor blocks; a damaged file is reported.
+bool ReadSeg2Desc(FileSrc& src, Seg2Desc& d, const std::string& name) {
+    if (src.IsOpen() && Seg2ReadDesc(src, d)) return true;
+    ShowMessage(name + " not readable !");
+    return false;
+}
+
+}  // namespace
+
 void FmtIO::ReadHeader(PHdrRcd& H, const std::string& name) {
     RecordFlags& fl = flags_;
-    fl.FileOk = false;
-    FType = GetFType(name);
+    if (!TypeFile(name, " not readable !")) return;
     switch (FType) {
-        case kFtMissing: ShowMessage(name + " not found !"); return;
-        case kFtUnknown: ShowMessage(name + " not readable !"); return;
         case kFtQTR: ReadQTRHdr(H, name, fl); return;
         case kFtMcSEIS: McSReadHdr(H, name, fl); return;
         case kFtSIR10: SIRReadHdr(H, name, fl); return;
@@ -850,10 +872,7 @@ void FmtIO::ReadHeader(PHdrRcd& H, const std::string& name) {
     }
     FileSrc src(name);
     Seg2Desc d;
-    if (!src.IsOpen() || !Seg2ReadDesc(src, d)) {
-        ShowMessage(name + " not readable !");
-        return;
-    }
+    if (!ReadSeg2Desc(src, d, name)) return;
     HdrArea n = Seg2DescToHdr(d, name);
     if (!n) return;  // the geometry table could not be had; already reported
     FreeHdr(H);
@@ -862,26 +881,14 @@ void FmtIO::ReadHeader(PHdrRcd& H, const std::string& name) {
 }
 
 void FmtIO::ReadData(std::unique_ptr<TrcSet>& P, const std::string& name) {
-    flags_.FileOk = false;
-    FType = GetFType(name);
-    if (FType == kFtMissing) {
-        ShowMessage(name + " not found !");
-        return;
-    }
-    if (FType == kFtUnknown) {
-        ShowMessage(name + " not readable !");
-        return;
-    }
+    if (!TypeFile(name, " not readable !")) return;
     if (FType != kFtSEG2) {
         ShowMessage(kWrongType);
         return;
     }
     FileSrc src(name);
     Seg2Desc d;
-    if (!src.IsOpen() || !Seg2ReadDesc(src, d)) {
-        ShowMessage(name + " not readable !");
-        return;
-    }
+    if (!ReadSeg2Desc(src, d, name)) return;
     HdrArea h = Seg2DescToHdr(d, name);
     if (!h) return;
     LoadErr err;
@@ -895,16 +902,7 @@ void FmtIO::ReadData(std::unique_ptr<TrcSet>& P, const std::string& name) {
 }
 
 void FmtIO::ReadHdrDesc(PHdrRcd& H, FileDesc& D, const std::string& name) {
-    flags_.FileOk = false;
-    FType = GetFType(name);
-    if (FType == kFtMissing) {
-        ShowMessage(name + " not found !");
-        return;
-    }
-    if (FType == kFtUnknown) {
-        ShowMessage(name + " format unknown !");
-        return;
-    }
+    if (!TypeFile(name, " format unknown !")) return;
     FileDesc nd;
     nd.DtFlnm.SetTail(name);
     nd.Path = name;
@@ -937,7 +935,8 @@ void FmtIO::ReadHdrDesc(PHdrRcd& H, FileDesc& D, const std::string& name) {
     } else if (FType == kFtSEG2) {
         FileSrc src(name);
         Seg2Desc d;
-        if (!src.IsOpen() || !Seg2ReadDesc(src, d) || src.Size() > UINT32_MAX) {
+        if (!ReadSeg2Desc(src, d, name)) return;
+        if (src.Size() > UINT32_MAX) {  // offsets of a description are 32-bit
             ShowMessage(name + " not readable !");
             return;
         }

@@ -77,6 +77,10 @@ public:
     virtual void SaveSEG2(const TrcSet* P, const std::string& name);
 
 private:
+    // Clears FileOk and types the file; a missing file ("not found !") or an
+    // unknown one (name + unknownText) is reported and gives false.
+    bool TypeFile(const std::string& name, const char* unknownText);
+
     RecordFlags& flags_;
 };
 
