@@ -1,9 +1,6 @@
 #include "records/KVDFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/core/busy.h"
@@ -11,6 +8,7 @@
 #include "platform/core/filesys.h"
 #include "platform/core/numeric.h"
 #include "platform/core/text.h"
+#include "records/RecFileIO.h"
 
 namespace kvd {
 
@@ -171,20 +169,13 @@ void ZVFModule::ReadZVF(ZVFilRcd& R, const std::string& Name) {
     const ZVFTexts& tx = TextsOf(lang_);
     const std::string accessError = "File " + Name + tx.failed;
 
-    std::FILE* f = std::fopen(Name.c_str(), "rb");
-    if (!f) {
+    FileSrc src(Name);
+    if (!src.IsOpen()) {  // missing, unreadable or a folder
         ShowWarning(accessError);
         return;
     }
-    struct stat st {};
-    if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        ShowWarning(accessError);
-        return;
-    }
-    const std::int64_t size = static_cast<std::int64_t>(st.st_size);
+    const std::int64_t size = src.Size();
     if (size < static_cast<std::int64_t>(kZVFImageSize)) {
-        std::fclose(f);
         ShowMessage(Name + " not KVD(ZVF) file !");
         return;
     }
@@ -192,25 +183,21 @@ void ZVFModule::ReadZVF(ZVFilRcd& R, const std::string& Name) {
     // Everything is read into a scratch record; the caller's one is filled
     // only once the whole file has been checked and read.
     ZVFilRcd scratch;
-    if (std::fread(scratch.Image(), 1, kZVFImageSize, f) != kZVFImageSize) {
-        std::fclose(f);
+    if (!src.Read(0, kZVFImageSize, scratch.Image())) {
         ShowWarning(accessError);
         return;
     }
     if (scratch.IdCd != kZVFId) {
-        std::fclose(f);
         ShowMessage(Name + " not KVD(ZVF) Format !");
         return;
     }
     const std::int64_t n = scratch.FVlm;
     if (n < 0 || size != static_cast<std::int64_t>(kZVFImageSize) + 8 * n) {
-        std::fclose(f);
         ShowMessage(Name + " size error !");
         return;
     }
     // The layer arrays hold 32 entries; a larger count is a damaged file.
     if (scratch.Lyrlm < 0 || scratch.Lyrlm > kZVFMaxLayers) {
-        std::fclose(f);
         ShowMessage(Name + " not KVD(ZVF) Format !");
         return;
     }
@@ -218,10 +205,9 @@ void ZVFModule::ReadZVF(ZVFilRcd& R, const std::string& Name) {
     BusyCursor busy;
     const auto count = static_cast<std::size_t>(n);
     std::vector<float> fq(count), vr(count);
-    bool ok = count == 0 || (std::fread(fq.data(), sizeof(float), count, f) == count &&
-                             std::fread(vr.data(), sizeof(float), count, f) == count);
-    std::fclose(f);
-    if (!ok) {
+    const std::int64_t bytes = 4 * n;
+    const auto at = static_cast<std::int64_t>(kZVFImageSize);  // Fq, then Vr
+    if (!src.Read(at, bytes, fq.data()) || !src.Read(at + bytes, bytes, vr.data())) {
         ShowWarning(accessError);
         return;
     }
@@ -250,8 +236,8 @@ void ZVFModule::WriteZVF(ZVFilRcd& R, const std::string& Name) {
     const ZVFTexts& tx = TextsOf(lang_);
     if (!MayWrite(OvrAll, tx, Name)) return;
 
-    std::FILE* f = std::fopen(Name.c_str(), "wb");
-    if (!f) {
+    FileSink out(Name);
+    if (!out.IsOpen()) {
         ShowWarning("File " + Name + tx.failed);
         return;
     }
@@ -273,10 +259,8 @@ void ZVFModule::WriteZVF(ZVFilRcd& R, const std::string& Name) {
             bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
         }
 
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fflush(f) != 0) ok = false;
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) {
+    out.Write(bytes.data(), bytes.size());
+    if (!out.Close()) {  // a failed write or close
         ShowWarning("File " + Name + tx.failed);
         return;
     }
@@ -342,8 +326,8 @@ void ZVFModule::ZVFToText(ZVFilRcd& R, const std::string& Name) {
     const ZVFTexts& tx = TextsOf(lang_);
     if (!MayWrite(OvrAll, tx, Name)) return;
 
-    std::FILE* f = std::fopen(Name.c_str(), "wb");
-    if (!f) {
+    FileSink sink(Name);
+    if (!sink.IsOpen()) {
         ShowWarning("File " + Name + tx.failed);
         return;
     }
@@ -384,10 +368,8 @@ void ZVFModule::ZVFToText(ZVFilRcd& R, const std::string& Name) {
                  FmtF(R.Ro[i], 8, 2) + "  " + FmtF(R.Th[i], 8, 2));
     }
 
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fflush(f) != 0) ok = false;
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) {
+    sink.Write(out.data(), out.size());
+    if (!sink.Close()) {  // a failed write or close
         ShowWarning("File " + Name + tx.failed);
         return;
     }
