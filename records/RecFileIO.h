@@ -1,12 +1,13 @@
 #pragma once
-// Byte sources for the record readers and a checked writer for the record
-// writers. Readers address a file by absolute byte offsets and test every
-// range against its size before reading; the writer remembers the first
-// failed write, and Close reports it together with a failed close.
+// Byte sources for the record readers (the writers use FileSink). Readers
+// address a file by absolute byte offsets and test every range against its
+// size before reading.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/core/file_sink.h"
 
 namespace kvd {
 
@@ -45,23 +46,6 @@ public:
 private:
     const std::uint8_t* data_;
     std::size_t size_;
-};
-
-// A file created (or truncated) for writing.
-class FileSink {
-public:
-    explicit FileSink(const std::string& path);
-    ~FileSink();
-    FileSink(const FileSink&) = delete;
-    FileSink& operator=(const FileSink&) = delete;
-    bool IsOpen() const { return f_ != nullptr; }
-    bool Write(const void* p, std::size_t n);
-    // Flushes and closes; false when any write or the close failed.
-    bool Close();
-
-private:
-    std::FILE* f_ = nullptr;
-    bool ok_ = true;
 };
 
 }  // namespace kvd

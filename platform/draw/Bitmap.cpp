@@ -1,7 +1,8 @@
 #include "platform/draw/Bitmap.h"
 
+#include "platform/core/file_sink.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 namespace kvd {
@@ -94,19 +95,17 @@ std::vector<std::uint8_t> Bitmap::BmpBytes() const {
 }
 
 bool Bitmap::SaveBmp(const std::string& path) const {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    FileSink out(path);
+    if (!out.IsOpen()) return false;
     const std::vector<std::uint8_t> head = BmpHeader(width_, height_);
-    bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
+    bool ok = out.Write(head.data(), head.size());
     // Row by row, so a large picture needs no second copy in memory.
     std::vector<std::uint8_t> row(BmpRowBytes(width_), 0);
     for (int y = height_ - 1; ok && y >= 0; --y) {
         BmpRow(ScanLine(y), width_, row.data());
-        ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+        ok = out.Write(row.data(), row.size());
     }
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
+    return out.Close();
 }
 
 bool operator==(const Bitmap& a, const Bitmap& b) {
