@@ -970,7 +970,7 @@ void FmtIO::ReadHdrDesc(PHdrRcd& H, FileDesc& D, const std::string& name) {
 void FmtIO::SaveSEG2(const TrcSet* P, const std::string& name) {
     flags_.FileOk = false;
     if (!P || !P->Hdr) return;
-    if (!MayOverwrite(name, flags_)) return;
+    if (!MayOverwrite(name, flags_.OvrAll, "Overwrite ")) return;
     std::vector<std::uint8_t> img = Seg2Image(*P);
     if (img.empty()) {  // no layout of SEG-2 can hold this record
         ShowWarning("File " + name + " access error");

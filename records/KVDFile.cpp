@@ -223,18 +223,10 @@ void ZVFModule::ReadZVF(ZVFilRcd& R, const std::string& Name) {
     ZvfOk = true;
 }
 
-// Overwrite rule shared by both writers: true to go on.
-static bool MayWrite(bool& ovrAll, const ZVFTexts& tx, const std::string& Name) {
-    if (ovrAll || !FileExists(Name)) return true;
-    if (!AskYesNo(tx.overwrite + FileNamePart(Name))) return false;
-    ovrAll = true;
-    return true;
-}
-
 void ZVFModule::WriteZVF(ZVFilRcd& R, const std::string& Name) {
     ZvfOk = false;
     const ZVFTexts& tx = TextsOf(lang_);
-    if (!MayWrite(OvrAll, tx, Name)) return;
+    if (!MayOverwrite(Name, OvrAll, tx.overwrite)) return;
 
     FileSink out(Name);
     if (!out.IsOpen()) {
@@ -324,7 +316,7 @@ static std::string DepthText(float fq, float vr) {
 void ZVFModule::ZVFToText(ZVFilRcd& R, const std::string& Name) {
     ZvfOk = false;
     const ZVFTexts& tx = TextsOf(lang_);
-    if (!MayWrite(OvrAll, tx, Name)) return;
+    if (!MayOverwrite(Name, OvrAll, tx.overwrite)) return;
 
     FileSink sink(Name);
     if (!sink.IsOpen()) {

@@ -23,13 +23,6 @@ RecordFlags& BQTRData() {
 
 std::int64_t DiskFreeOf(const std::string& name) { return DiskFree(name); }
 
-bool MayOverwrite(const std::string& name, RecordFlags& flags) {
-    if (flags.OvrAll || !FileExists(name)) return true;
-    if (!AskYesNo("Overwrite " + FileNamePart(name))) return false;
-    flags.OvrAll = true;
-    return true;
-}
-
 bool ReadQTRHdr(PHdrRcd& H, const std::string& name, RecordFlags& flags) {
     flags.FileOk = false;
     FileSrc src(name);
@@ -85,7 +78,7 @@ bool ReadQTRHdr(PHdrRcd& H, const std::string& name, RecordFlags& flags) {
 bool WriteQTR(TrcSet* P, const std::string& name, RecordFlags& flags) {
     flags.FileOk = false;
     if (!P || !P->Hdr) return false;
-    if (!MayOverwrite(name, flags)) return false;
+    if (!MayOverwrite(name, flags.OvrAll, "Overwrite ")) return false;
     const std::int64_t needed = std::int64_t(HdrBytes(P->Hdr)) + std::int64_t(P->Tmsz) * P->Nch;
     if (DiskFreeOf(name) < needed) {
         ShowWarning("No disk free space");

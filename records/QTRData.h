@@ -36,9 +36,4 @@ bool WriteQTR(TrcSet* P, const std::string& name, RecordFlags& flags = QTRData()
 // Free bytes on the file system that would hold `name`.
 std::int64_t DiskFreeOf(const std::string& name);
 
-// The overwrite rule shared by the writers: true to go on. Asks
-// "Overwrite <file name>" when the file exists and OvrAll is not set; Yes
-// sets OvrAll.
-bool MayOverwrite(const std::string& name, RecordFlags& flags);
-
 }  // namespace kvd

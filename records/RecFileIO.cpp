@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#include "platform/core/dialogs.h"
+#include "platform/core/filesys.h"
+#include "platform/core/text.h"
+
 namespace kvd {
 
 FileSrc::FileSrc(const std::string& path) {
@@ -34,6 +38,13 @@ bool MemSrc::Read(std::int64_t offset, std::int64_t n, void* dst) {
     const auto size = static_cast<std::int64_t>(size_);
     if (offset < 0 || n < 0 || offset > size || n > size - offset) return false;
     if (n > 0) std::memcpy(dst, data_ + offset, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool MayOverwrite(const std::string& name, bool& ovrAll, const std::string& question) {
+    if (ovrAll || !FileExists(name)) return true;
+    if (!AskYesNo(question + FileNamePart(name))) return false;
+    ovrAll = true;
     return true;
 }
 

@@ -48,4 +48,8 @@ private:
     std::size_t size_;
 };
 
+// The overwrite rule of every writer: true to go on. When the file exists
+// and ovrAll is not set, asks question + the file's name; Yes sets ovrAll.
+bool MayOverwrite(const std::string& name, bool& ovrAll, const std::string& question);
+
 }  // namespace kvd
