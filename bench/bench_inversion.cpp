@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/core/parallel.h"
 #include "inversion/engine/ZVSInv.h"
+#include "platform/core/parallel.h"
 
 namespace {
 
@@ -88,9 +88,17 @@ void BM_ThreeModes111(benchmark::State& st) {
 }
 
 // Arguments: layers, threads (0 = all).
-BENCHMARK(BM_Curve32)->Args({10, 1})->Args({10, 0})->Args({30, 1})->Args({30, 0})
+BENCHMARK(BM_Curve32)
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Args({30, 1})
+    ->Args({30, 0})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FitStep)->Args({10, 1})->Args({10, 0})->Args({30, 1})->Args({30, 0})
+BENCHMARK(BM_FitStep)
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Args({30, 1})
+    ->Args({30, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreeModes111)->Args({10, 1})->Args({10, 0})->Unit(benchmark::kMillisecond);
 

@@ -42,8 +42,8 @@ const char* const kWrongType = "数据格式不对，不能用本处理系统！
 
 // The raw value of the first entry holding `key`: the text after the key
 // with one character skipped, cut at the string terminator.
-std::string KeyRaw(const std::vector<std::uint8_t>& area, const std::string& term,
-                   const std::string& key, bool& found) {
+std::string KeyRaw(const std::vector<std::uint8_t>& area, const std::string& term, const std::string& key,
+                   bool& found) {
     found = false;
     const std::size_t n = area.size();
     std::size_t p = 0;
@@ -101,8 +101,10 @@ std::string Filter(const std::string& v, bool letters, bool blanks) {
     std::string r;
     for (char c : v) {
         if (letters) {
-            if (c >= 'A' && c <= 'Z') r += c;
-            else if (c == '_') r += ' ';
+            if (c >= 'A' && c <= 'Z')
+                r += c;
+            else if (c == '_')
+                r += ' ';
         } else if (IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e' ||
                    (blanks && (c == ' ' || c == '\t'))) {
             r += c;
@@ -171,8 +173,8 @@ double UnitFactor(const std::string& unit) {
 }
 
 std::uint16_t SortMode(const std::string& sort) {
-    static const char* const names[] = {"AS ACQUIRED", "COMMON SOURCE", "COMMON OFFSET",
-                                        "COMMON RECEIVER", "CDP GATHER", "CDP STACK"};
+    static const char* const names[] = {"AS ACQUIRED",     "COMMON SOURCE", "COMMON OFFSET",
+                                        "COMMON RECEIVER", "CDP GATHER",    "CDP STACK"};
     for (std::uint16_t i = 0; i < 6; ++i)
         if (sort == names[i]) return i;
     return 0;
@@ -271,9 +273,7 @@ std::string ExactText(float v, int width, int dec) {
     return s;
 }
 
-std::string IntervalText(float srt) {
-    return srt < 1e-6f ? ExactText(srt, 14, 12) : ExactText(srt, 8, 6);
-}
+std::string IntervalText(float srt) { return srt < 1e-6f ? ExactText(srt, 14, 12) : ExactText(srt, 8, 6); }
 
 std::string DelayText(const HdrRcd& h) {
     const float d = static_cast<float>((long double)h.Dls * h.Srt);
@@ -334,8 +334,7 @@ void LocTexts(const HdrRcd* H, std::uint16_t k, std::string& src, std::string& r
                 rcv = LocText(e.RX) + " " + LocText(e.RY) + " " + LocText(e.RZ);
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -458,8 +457,7 @@ bool Seg2ReadDesc(ByteSrc& src, Seg2Desc& out) {
         if (t.BlkSz < 32) return false;  // the data would overlap the descriptor
         if (t.BlkSz > 32) {
             area.assign(static_cast<std::size_t>(Floor4(t.BlkSz - 32)), 0);
-            if (!src.Read(std::int64_t(t.Ptr) + 32, std::int64_t(area.size()), area.data()))
-                return false;
+            if (!src.Read(std::int64_t(t.Ptr) + 32, std::int64_t(area.size()), area.data())) return false;
             KeyArea ka(area, d.Term, locCnt);
             t.Srt = ka.KeyVal("SAMPLE_INTERVAL");
             t.Delay = ka.KeyVal("DELAY");
@@ -564,8 +562,8 @@ std::vector<std::uint8_t> Seg2Image(const TrcSet& P) {
     const std::uint32_t tsz = static_cast<std::uint32_t>(P.Tsz);
 
     // File descriptor strings.
-    static const char* const sorts[] = {"AS ACQUIRED", "COMMON SOURCE", "COMMON OFFSET",
-                                        "COMMON RECEIVER", "CDP GATHER", "CDP STACK"};
+    static const char* const sorts[] = {"AS ACQUIRED",     "COMMON SOURCE", "COMMON OFFSET",
+                                        "COMMON RECEIVER", "CDP GATHER",    "CDP STACK"};
     std::vector<std::uint8_t> fstr;
     AddEntry(fstr, std::string("TRACE_SORT ") + (H->GatMd <= 5 ? sorts[H->GatMd] : ""));
     AddEntry(fstr, "UNIT METERS");
@@ -599,8 +597,8 @@ std::vector<std::uint8_t> Seg2Image(const TrcSet& P) {
     PutU16(&out[2], 1);
     PutU16(&out[4], 4 * nch);
     PutU16(&out[6], nch);
-    out[8] = 1;     // string terminator: one 0 byte
-    out[11] = 2;    // line terminator CR LF
+    out[8] = 1;   // string terminator: one 0 byte
+    out[11] = 2;  // line terminator CR LF
     out[12] = 13;
     out[13] = 10;
     for (std::uint32_t k = 0; k < nch; ++k) {
@@ -626,8 +624,10 @@ std::vector<std::uint8_t> Seg2Image(const TrcSet& P) {
         ts.resize(T, 0);
         out.insert(out.end(), ts.begin(), ts.end());
         const std::uint8_t* s = reinterpret_cast<const std::uint8_t*>(P.TrcpA[k]);
-        if (s) out.insert(out.end(), s, s + std::size_t(tsz) * 4);
-        else out.resize(out.size() + std::size_t(tsz) * 4, 0);
+        if (s)
+            out.insert(out.end(), s, s + std::size_t(tsz) * 4);
+        else
+            out.resize(out.size() + std::size_t(tsz) * 4, 0);
     }
     return out;
 }

@@ -27,16 +27,16 @@ constexpr std::int32_t kFtSIR10 = 3;
 
 // Description of one stored file for the data maps.
 struct FileDesc {
-    PStr63 DtFlnm{};               // file that holds the samples (tail of the path)
-    std::uint16_t STypeN = 0;      // source type: 0 QTR, 1 SEG-2
-    std::uint16_t FmCd = 0;        // sample format code of the stored samples
-    std::uint16_t Nch = 0;         // number of traces
-    std::uint32_t Tsz = 0;         // samples per trace
-    std::uint32_t Tmsz = 0;        // bytes of one stored trace
-    std::uint32_t Flsz = 0;        // file size, bytes
-    float SclFct = 0;              // multiplier for float samples; 0 means 2^23
+    PStr63 DtFlnm{};                    // file that holds the samples (tail of the path)
+    std::uint16_t STypeN = 0;           // source type: 0 QTR, 1 SEG-2
+    std::uint16_t FmCd = 0;             // sample format code of the stored samples
+    std::uint16_t Nch = 0;              // number of traces
+    std::uint32_t Tsz = 0;              // samples per trace
+    std::uint32_t Tmsz = 0;             // bytes of one stored trace
+    std::uint32_t Flsz = 0;             // file size, bytes
+    float SclFct = 0;                   // multiplier for float samples; 0 means 2^23
     std::vector<std::uint32_t> TrcOfs;  // byte offset of each trace's samples
-    std::string Path;              // full path of DtFlnm (files are opened by it)
+    std::string Path;                   // full path of DtFlnm (files are opened by it)
 };
 void ClrFileDesc(FileDesc& D);
 
@@ -93,14 +93,14 @@ FmtIO& BDataIO();
 
 // One trace as described by its trace descriptor block and strings.
 struct Seg2Trace {
-    std::uint32_t Ptr = 0;       // byte offset of the descriptor block
-    std::uint16_t BlkSz = 0;     // descriptor block size, bytes
-    std::uint32_t DataSz = 0;    // data block size, bytes
-    std::uint32_t Nsmp = 0;      // number of samples
-    std::uint8_t Fmt = 0;        // data format code 1..5
-    float Srt = 0, Delay = 0;    // s
-    float Src[3] = {0, 0, 0};    // source x, y, z
-    float Rcv[3] = {0, 0, 0};    // receiver x, y, z
+    std::uint32_t Ptr = 0;     // byte offset of the descriptor block
+    std::uint16_t BlkSz = 0;   // descriptor block size, bytes
+    std::uint32_t DataSz = 0;  // data block size, bytes
+    std::uint32_t Nsmp = 0;    // number of samples
+    std::uint8_t Fmt = 0;      // data format code 1..5
+    float Srt = 0, Delay = 0;  // s
+    float Src[3] = {0, 0, 0};  // source x, y, z
+    float Rcv[3] = {0, 0, 0};  // receiver x, y, z
 };
 
 // What the reader takes from a SEG-2 file's descriptors.

@@ -73,8 +73,7 @@ void HdrtoStrs(const HdrRcd* H, std::vector<std::string>& lines, HdrLabels label
     std::int32_t dec;
     SrtUnit(val, unit, dec, H->Srt);
     lines.push_back(Labelled(L("Sample interval ", "采样率(间隔)"), 16, FmtF(val, 8, dec) + unit));
-    lines.push_back(Labelled(L("Delay time ", "延时 "), 11,
-                             FmtF((long double)H->Dls * val, 8, dec) + unit));
+    lines.push_back(Labelled(L("Delay time ", "延时 "), 11, FmtF((long double)H->Dls * val, 8, dec) + unit));
 
     const unsigned ga = H->GAMd, gat = H->GatMd;
     if (ga == kGALinear) {

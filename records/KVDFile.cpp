@@ -26,9 +26,7 @@ void ZVFName::set(std::string_view text) {
     Len = static_cast<std::uint8_t>(t.size());
 }
 
-std::uint8_t* ZVFilRcd::Image() {
-    return reinterpret_cast<std::uint8_t*>(this) + offsetof(ZVFilRcd, IdCd);
-}
+std::uint8_t* ZVFilRcd::Image() { return reinterpret_cast<std::uint8_t*>(this) + offsetof(ZVFilRcd, IdCd); }
 const std::uint8_t* ZVFilRcd::Image() const {
     return reinterpret_cast<const std::uint8_t*>(this) + offsetof(ZVFilRcd, IdCd);
 }
@@ -52,9 +50,7 @@ void InitZVF(ZVFilRcd& R) {
 
 // Point i of an array that may be shorter than FVlm (a record built in
 // memory that broke the invariant) reads as 0.
-static float PointAt(const std::vector<float>& a, std::size_t i) {
-    return i < a.size() ? a[i] : 0.0f;
-}
+static float PointAt(const std::vector<float>& a, std::size_t i) { return i < a.size() ? a[i] : 0.0f; }
 
 void CopyZVF(const ZVFilRcd& Src, ZVFilRcd& Dst) {
     if (&Src == &Dst) return;
@@ -95,41 +91,93 @@ namespace {
 
 // The literal texts of one language; numbers and their formats are shared.
 struct ZVFTexts {
-    const char* overwrite;   // overwrite question, followed by the file name
-    const char* failed;      // "File " + Name + this, when a file cannot be used
+    const char* overwrite;  // overwrite question, followed by the file name
+    const char* failed;     // "File " + Name + this, when a file cannot be used
     // description lines
     const char* noFile;
-    const char* iFile, *iPath, *iSource, *iTraces, *iUsed, *iOffset, *iOffsetTo;
-    const char* iStack, *iStackTr, *iBy, *iFixed, *iVariant, *iFBand, *iVBand;
-    const char* iTotal, *iPoints;
+    const char *iFile, *iPath, *iSource, *iTraces, *iUsed, *iOffset, *iOffsetTo;
+    const char *iStack, *iStackTr, *iBy, *iFixed, *iVariant, *iFBand, *iVBand;
+    const char *iTotal, *iPoints;
     const char* noModel;
     // text export
-    const char* tFile, *tSource, *tTraces, *tUsed, *tTo, *tOffset, *tStack, *tStackTr;
-    const char* tBy, *tFixed, *tVariant, *tFBand, *tVBand, *tTotal, *tPoints;
+    const char *tFile, *tSource, *tTraces, *tUsed, *tTo, *tOffset, *tStack, *tStackTr;
+    const char *tBy, *tFixed, *tVariant, *tFBand, *tVBand, *tTotal, *tPoints;
 };
 
 const ZVFTexts kEnglish = {
-    "Overwrite ", " access error",
+    "Overwrite ",
+    " access error",
     "No ZVF file.",
-    "File: ", "Path: ", "Source: ", "Number of Traces ", "Traces Used ", "Offset ", " to ",
-    "Stack of ", " traces", "   by ", "Fixed X(F)", "Variant X(F)", "Frequecy Band :",
-    "Velocity Band :", "Total ", " data points :",
+    "File: ",
+    "Path: ",
+    "Source: ",
+    "Number of Traces ",
+    "Traces Used ",
+    "Offset ",
+    " to ",
+    "Stack of ",
+    " traces",
+    "   by ",
+    "Fixed X(F)",
+    "Variant X(F)",
+    "Frequecy Band :",
+    "Velocity Band :",
+    "Total ",
+    " data points :",
     "No Layer Model.",
-    "KVD File : ", "Source File : ", "Number of Traces ", "Traces Used ", " to ", "Offset ",
-    "Stack of ", " traces", "   by ", "Fixed X(F)", "Variant X(F)", "Frequecy Band :",
-    "Velocity Band :", "Total ", " Depth - V data points :",
+    "KVD File : ",
+    "Source File : ",
+    "Number of Traces ",
+    "Traces Used ",
+    " to ",
+    "Offset ",
+    "Stack of ",
+    " traces",
+    "   by ",
+    "Fixed X(F)",
+    "Variant X(F)",
+    "Frequecy Band :",
+    "Velocity Band :",
+    "Total ",
+    " Depth - V data points :",
 };
 
 const ZVFTexts kChinese = {
-    "覆盖吗？ ", " 失败",
+    "覆盖吗？ ",
+    " 失败",
     "没有 ZVF 文件.",
-    "文件: ", "路径: ", "原文件: ", "道数 ", "使用道数 ", "偏移距 ", " 到 ",
-    "叠加 ", " 道", "   由 ", "恒定偏移(F)", "变化偏移(F)", "频率范围 :",
-    "速度范围 :", "总计 ", " 数据点 :",
+    "文件: ",
+    "路径: ",
+    "原文件: ",
+    "道数 ",
+    "使用道数 ",
+    "偏移距 ",
+    " 到 ",
+    "叠加 ",
+    " 道",
+    "   由 ",
+    "恒定偏移(F)",
+    "变化偏移(F)",
+    "频率范围 :",
+    "速度范围 :",
+    "总计 ",
+    " 数据点 :",
     "没有地层模型.",
-    "面波测深文件 : ", "原始文件 : ", "总道数 ", "使用道数 ", " 至 ", "偏移距 ",
-    "叠加 ", " 道", "   由 ", "恒定偏移(F)", "变化偏移(F)", "频率范围 :",
-    "速度范围 :", "总计 ", " 深度 - 速度 数据点数 :",
+    "面波测深文件 : ",
+    "原始文件 : ",
+    "总道数 ",
+    "使用道数 ",
+    " 至 ",
+    "偏移距 ",
+    "叠加 ",
+    " 道",
+    "   由 ",
+    "恒定偏移(F)",
+    "变化偏移(F)",
+    "频率范围 :",
+    "速度范围 :",
+    "总计 ",
+    " 深度 - 速度 数据点数 :",
 };
 
 const ZVFTexts& TextsOf(ZVFLang lang) { return lang == ZVFLang::Chinese ? kChinese : kEnglish; }
@@ -141,9 +189,7 @@ std::size_t ListedPoints(const ZVFilRcd& R) {
 }
 
 // Layers that can be listed: Lyrlm within the 32 entries of the arrays.
-int ListedLayers(const ZVFilRcd& R) {
-    return std::clamp(R.Lyrlm, 0, kZVFMaxLayers);
-}
+int ListedLayers(const ZVFilRcd& R) { return std::clamp(R.Lyrlm, 0, kZVFMaxLayers); }
 
 // Offset of trace `tr` from the source, m.
 long double TraceOffset(const ZVFilRcd& R, std::int32_t tr) {
@@ -158,7 +204,6 @@ std::string FolderPart(const std::string& path) {
 
 // Integers in plain decimal.
 std::string Dec(long long v) { return FmtI(v); }
-
 
 }  // namespace
 
@@ -242,8 +287,7 @@ void ZVFModule::WriteZVF(ZVFilRcd& R, const std::string& Name) {
     std::string bytes(reinterpret_cast<const char*>(R.Image()), kZVFImageSize);
     std::memset(bytes.data() + kZVFPlainSize, 0, kZVFImageSize - kZVFPlainSize);
     const auto fvlm = static_cast<std::int32_t>(n);
-    std::memcpy(bytes.data() + (offsetof(ZVFilRcd, FVlm) - offsetof(ZVFilRcd, IdCd)), &fvlm,
-                sizeof fvlm);
+    std::memcpy(bytes.data() + (offsetof(ZVFilRcd, FVlm) - offsetof(ZVFilRcd, IdCd)), &fvlm, sizeof fvlm);
     bytes.reserve(kZVFImageSize + 8 * n);
     for (const std::vector<float>* a : {&R.Fq, &R.Vr})
         for (std::size_t i = 0; i < n; ++i) {
@@ -279,8 +323,7 @@ void ZVFModule::ZVFInfo(const ZVFilRcd& R, std::vector<std::string>& Lines) cons
     Lines.push_back(tx.iOffset + FmtF(TraceOffset(R, R.Tr1), 5, 1) + tx.iOffsetTo +
                     FmtF(TraceOffset(R, R.Tr2), 5, 1) + "m");
     Lines.push_back(tx.iStack + Dec(R.StkNTr) + tx.iStackTr);
-    Lines.push_back(std::string(tx.iBy) +
-                    (R.StkMd == 0 ? tx.iFixed : R.StkMd == 1 ? tx.iVariant : ""));
+    Lines.push_back(std::string(tx.iBy) + (R.StkMd == 0 ? tx.iFixed : R.StkMd == 1 ? tx.iVariant : ""));
     Lines.emplace_back(tx.iFBand);
     Lines.push_back("  " + FmtF(R.minF, 8, 2) + " to " + FmtF(R.maxF, 8, 2) + "Hz");
     Lines.emplace_back(tx.iVBand);
@@ -299,10 +342,10 @@ void ZVFModule::MdlInfo(const ZVFilRcd& R, std::vector<std::string>& Lines) cons
         return;
     }
     Lines.push_back("File :" + FileNamePart(R.ZVFlnm.str()));
-    Lines.push_back("Model of "  + Dec(layers) + " Layers :");
+    Lines.push_back("Model of " + Dec(layers) + " Layers :");
     for (int i = 1; i <= layers; ++i)
-        Lines.push_back(FmtI(i, 3) + " H " + FmtF(R.Th[i - 1], 7, 2) + "m Vs " +
-                        FmtF(R.Vb[i - 1], 7, 1) + "m/s");
+        Lines.push_back(FmtI(i, 3) + " H " + FmtF(R.Th[i - 1], 7, 2) + "m Vs " + FmtF(R.Vb[i - 1], 7, 1) +
+                        "m/s");
 }
 
 // Depth of half a wavelength, negative downwards; a point without a
@@ -335,8 +378,7 @@ void ZVFModule::ZVFToText(ZVFilRcd& R, const std::string& Name) {
     line(tx.tSource + R.XTFlnm.str());
     line(tx.tTraces + Dec(R.Trlm));
     line(tx.tUsed + Dec(R.Tr1) + tx.tTo + Dec(R.Tr2));
-    line(tx.tOffset + FmtF(TraceOffset(R, R.Tr1), 5, 1) + tx.tTo +
-         FmtF(TraceOffset(R, R.Tr2), 5, 1) + "m");
+    line(tx.tOffset + FmtF(TraceOffset(R, R.Tr1), 5, 1) + tx.tTo + FmtF(TraceOffset(R, R.Tr2), 5, 1) + "m");
     line(tx.tStack + Dec(R.StkNTr) + tx.tStackTr);
     line(std::string(tx.tBy) + (R.StkMd == 0 ? tx.tFixed : R.StkMd == 1 ? tx.tVariant : ""));
     line(tx.tFBand);
@@ -346,18 +388,17 @@ void ZVFModule::ZVFToText(ZVFilRcd& R, const std::string& Name) {
     line(tx.tTotal + Dec(R.FVlm) + tx.tPoints);
     line("    X-Loc   Depth(m)    V(m/s)");
     // The middle of the spread, the same on every row.
-    const long double x = (static_cast<long double>(R.Trlm) - 1) *
-                              static_cast<long double>(R.Gsp) / 2 +
+    const long double x = (static_cast<long double>(R.Trlm) - 1) * static_cast<long double>(R.Gsp) / 2 +
                           (static_cast<long double>(R.Slc) + static_cast<long double>(R.Ofs));
     const std::string xText = FmtF(x, 8, 1);
     for (std::size_t i = ListedPoints(R); i-- > 0;)
         line(" " + xText + "  " + DepthText(R.Fq[i], R.Vr[i]) + "  " + FmtF(R.Vr[i], 8, 1));
     if (const int layers = ListedLayers(R); layers > 0) {
-        line("Inversion Model of "  + Dec(layers) + " layers :");
+        line("Inversion Model of " + Dec(layers) + " layers :");
         line("   Vp(m/s)   Vs(m/s) D(T/cub.m)     H(m)");
         for (int i = 0; i < layers; ++i)
-            line("  " + FmtF(R.Va[i], 8, 1) + "  " + FmtF(R.Vb[i], 8, 1) + "  " +
-                 FmtF(R.Ro[i], 8, 2) + "  " + FmtF(R.Th[i], 8, 2));
+            line("  " + FmtF(R.Va[i], 8, 1) + "  " + FmtF(R.Vb[i], 8, 1) + "  " + FmtF(R.Ro[i], 8, 2) + "  " +
+                 FmtF(R.Th[i], 8, 2));
     }
 
     sink.Write(out.data(), out.size());

@@ -30,66 +30,65 @@
 
 namespace kvd {
 
-static_assert(std::endian::native == std::endian::little,
-              "the ZVF image is copied as little-endian bytes");
+static_assert(std::endian::native == std::endian::little, "the ZVF image is copied as little-endian bytes");
 
 // A length byte and up to 63 bytes of text (bytes behind the text are not
 // significant). A length byte above 63 found in a file reads as 63.
 struct ZVFName {
     static constexpr std::size_t kCap = 63;
-    std::uint8_t Len = 0;     // text length, bytes
-    char Chr[kCap] = {};      // text bytes (UTF-8)
+    std::uint8_t Len = 0;  // text length, bytes
+    char Chr[kCap] = {};   // text bytes (UTF-8)
 
-    std::string str() const;                // the text, length clamped to 63
-    void set(std::string_view text);        // keeps the last <= 63 bytes, whole characters
+    std::string str() const;          // the text, length clamped to 63
+    void set(std::string_view text);  // keeps the last <= 63 bytes, whole characters
     bool empty() const { return Len == 0; }
 };
 static_assert(sizeof(ZVFName) == 64 && alignof(ZVFName) == 1);
 
-inline constexpr std::uint16_t kZVFId = 0xCC02;      // identification word (bytes 02 CC)
-inline constexpr std::size_t kZVFImageSize = 734;    // record image in a file
-inline constexpr std::size_t kZVFPlainSize = 726;    // plain data copied/zeroed as a block
+inline constexpr std::uint16_t kZVFId = 0xCC02;    // identification word (bytes 02 CC)
+inline constexpr std::size_t kZVFImageSize = 734;  // record image in a file
+inline constexpr std::size_t kZVFPlainSize = 726;  // plain data copied/zeroed as a block
 inline constexpr int kZVFMaxLayers = 32;
 
 struct ZVFilRcd {
-    std::uint16_t Lead = 0;   // not part of the image: aligns the fields below
+    std::uint16_t Lead = 0;  // not part of the image: aligns the fields below
 
     // ---- the 734-byte image (offsets in the file in brackets) ----
-    std::uint16_t IdCd = 0;   // [0] identification word, kZVFId
-    ZVFName XTFlnm;           // [2] path of the source record
-    ZVFName ZVFlnm;           // [66] path of this result (set by read and writers)
-    std::int32_t Trlm = 0;    // [130] number of traces of the source record
-    std::int32_t Fqlm = 0;    // [134] frequency bins of the transform (informative)
-    std::int32_t Tr1 = 0;     // [138] first trace of the constant-offset stack, 1-based
-    std::int32_t Tr2 = 0;     // [142] last trace of the constant-offset stack
-    std::int32_t Fq1 = 0;     // [146] first frequency bin of the picked band
-    std::int32_t Fq2 = 0;     // [150] last frequency bin of the picked band
-    std::int32_t StkNTr = 0;  // [154] stack size: traces (mode 0) or trace pairs (mode 1)
-    std::int32_t StkMd = 0;   // [158] stacking mode: 0 constant offset, 1 variable offset
-    float Ofs = 0;            // [162] offset of trace 1 from the source, m
-    float Gsp = 0;            // [166] trace spacing, m
-    float Srt = 0;            // [170] sample interval, s
-    float dF = 0;             // [174] frequency step, Hz
-    float Slc = 0;            // [178] source location, m
-    std::int32_t Lyrlm = 0;   // [182] model layers, 0..32; 0 = no model
-    std::int32_t iFq1 = 0;    // [186] reserved, zero
-    std::int32_t iFq2 = 0;    // [190] reserved, zero
-    float Va[32] = {};        // [194] P-wave velocity, m/s; layer i at [i-1]
-    float Vb[32] = {};        // [322] S-wave velocity, m/s; layer i at [i-1]
-    float Ro[32] = {};        // [450] density, t/m^3; layer i at [i-1]
-    float Th[32] = {};        // [578] thickness, m; layer i at [i-1]
-    std::int32_t FVlm = 0;    // [706] number of curve points
-    float minF = 0;           // [710] lower end of the frequency band, Hz
-    float maxF = 0;           // [714] upper end of the frequency band, Hz
-    float minV = 0;           // [718] lower end of the velocity band, m/s
-    float maxV = 0;           // [722] upper end of the velocity band, m/s
-    std::uint8_t Rsv[8] = {}; // [726] reserved (written as zeros, ignored on reading)
+    std::uint16_t IdCd = 0;    // [0] identification word, kZVFId
+    ZVFName XTFlnm;            // [2] path of the source record
+    ZVFName ZVFlnm;            // [66] path of this result (set by read and writers)
+    std::int32_t Trlm = 0;     // [130] number of traces of the source record
+    std::int32_t Fqlm = 0;     // [134] frequency bins of the transform (informative)
+    std::int32_t Tr1 = 0;      // [138] first trace of the constant-offset stack, 1-based
+    std::int32_t Tr2 = 0;      // [142] last trace of the constant-offset stack
+    std::int32_t Fq1 = 0;      // [146] first frequency bin of the picked band
+    std::int32_t Fq2 = 0;      // [150] last frequency bin of the picked band
+    std::int32_t StkNTr = 0;   // [154] stack size: traces (mode 0) or trace pairs (mode 1)
+    std::int32_t StkMd = 0;    // [158] stacking mode: 0 constant offset, 1 variable offset
+    float Ofs = 0;             // [162] offset of trace 1 from the source, m
+    float Gsp = 0;             // [166] trace spacing, m
+    float Srt = 0;             // [170] sample interval, s
+    float dF = 0;              // [174] frequency step, Hz
+    float Slc = 0;             // [178] source location, m
+    std::int32_t Lyrlm = 0;    // [182] model layers, 0..32; 0 = no model
+    std::int32_t iFq1 = 0;     // [186] reserved, zero
+    std::int32_t iFq2 = 0;     // [190] reserved, zero
+    float Va[32] = {};         // [194] P-wave velocity, m/s; layer i at [i-1]
+    float Vb[32] = {};         // [322] S-wave velocity, m/s; layer i at [i-1]
+    float Ro[32] = {};         // [450] density, t/m^3; layer i at [i-1]
+    float Th[32] = {};         // [578] thickness, m; layer i at [i-1]
+    std::int32_t FVlm = 0;     // [706] number of curve points
+    float minF = 0;            // [710] lower end of the frequency band, Hz
+    float maxF = 0;            // [714] upper end of the frequency band, Hz
+    float minV = 0;            // [718] lower end of the velocity band, m/s
+    float maxV = 0;            // [722] upper end of the velocity band, m/s
+    std::uint8_t Rsv[8] = {};  // [726] reserved (written as zeros, ignored on reading)
     // ---- end of the image ----
 
     // Curve points, element 0 first. Invariant: both hold exactly FVlm
     // elements (none when FVlm is 0).
-    std::vector<float> Fq;    // point frequencies, Hz
-    std::vector<float> Vr;    // point phase velocities, m/s
+    std::vector<float> Fq;  // point frequencies, Hz
+    std::vector<float> Vr;  // point phase velocities, m/s
 
     // The 734 image bytes (and the first 726 plain-data bytes).
     std::uint8_t* Image();
@@ -129,8 +128,7 @@ KVD_ZVF_AT(maxF, 714);
 KVD_ZVF_AT(minV, 718);
 KVD_ZVF_AT(maxV, 722);
 KVD_ZVF_AT(Rsv, 726);
-static_assert(offsetof(ZVFilRcd, Rsv) + sizeof(ZVFilRcd::Rsv) - offsetof(ZVFilRcd, IdCd) ==
-              kZVFImageSize);
+static_assert(offsetof(ZVFilRcd, Rsv) + sizeof(ZVFilRcd::Rsv) - offsetof(ZVFilRcd, IdCd) == kZVFImageSize);
 #undef KVD_ZVF_AT
 
 // A matrix of velocities (memory only): Xlm rows of Vlm 32-bit floats,
@@ -139,9 +137,9 @@ static_assert(offsetof(ZVFilRcd, Rsv) + sizeof(ZVFilRcd::Rsv) - offsetof(ZVFilRc
 // frequencies in Hz, rows 1..3 phase velocities in m/s of the fundamental,
 // first and second higher mode, 0 where no root was found).
 struct FVMtxRcd {
-    std::int32_t Xlm = 0;                     // number of rows
-    std::int32_t Vlm = 0;                     // number of columns
-    std::vector<std::vector<float>> VrM;      // Xlm rows of Vlm values
+    std::int32_t Xlm = 0;                 // number of rows
+    std::int32_t Vlm = 0;                 // number of columns
+    std::vector<std::vector<float>> VrM;  // Xlm rows of Vlm values
 };
 using PFVMtxRcd = FVMtxRcd*;
 

@@ -68,7 +68,7 @@ bool AppendTab(PHdrRcd& H, std::uint16_t gaMd) {
     if (!H) return false;
     const std::uint32_t size = HdrBytes(H);
     std::uint32_t endOfs = HdrEndOfs(H);
-    if (endOfs > size) endOfs = size;  // a damaged EndOfs never points past the area
+    if (endOfs > size) endOfs = size;            // a damaged EndOfs never points past the area
     if (endOfs < kHdrUsed0) endOfs = kHdrUsed0;  // nor into the record itself
     const std::uint64_t need = std::uint64_t(H->Nch) * TabEntryBytes(gaMd);
     const std::uint64_t newEnd = endOfs + need;
@@ -135,9 +135,7 @@ PHdrRcd CopyHdr(const HdrRcd* H) {
     return reinterpret_cast<HdrRcd*>(p);
 }
 
-std::uint32_t HdrBytes(const HdrRcd* H) {
-    return H ? (std::uint32_t(H->HdSz) + 1) * kHdrBlock : 0;
-}
+std::uint32_t HdrBytes(const HdrRcd* H) { return H ? (std::uint32_t(H->HdSz) + 1) * kHdrBlock : 0; }
 
 void FreeHdr(PHdrRcd& H) {
     if (H) delete[] reinterpret_cast<std::uint8_t*>(H);
@@ -238,8 +236,8 @@ float TrcXPos(const HdrRcd* H, std::uint16_t k) {
             if (H->GatMd == 2) return H->XSOf;
             const float x = static_cast<float>((long double)(k - 1) * H->GSpc + H->XSOf);
             if (H->YSOf != 0) {
-                const float r = static_cast<float>(
-                    std::sqrt((long double)H->YSOf * H->YSOf + (long double)x * x));
+                const float r =
+                    static_cast<float>(std::sqrt((long double)H->YSOf * H->YSOf + (long double)x * x));
                 return x < 0 ? -r : r;
             }
             return x;
@@ -265,8 +263,8 @@ float TrcXPos(const HdrRcd* H, std::uint16_t k) {
             Crd3DRcd e;
             std::memcpy(&e, t + (k - 1), sizeof e);
             const float dx = e.RX - e.SX, dy = e.RY - e.SY, dz = e.RZ - e.SZ;
-            return static_cast<float>(std::sqrt((long double)dx * dx + (long double)dy * dy +
-                                                (long double)dz * dz));
+            return static_cast<float>(
+                std::sqrt((long double)dx * dx + (long double)dy * dy + (long double)dz * dz));
         }
         case kGAOfs: {
             const OfsRcd* t = OfsTabP(H);
@@ -275,8 +273,7 @@ float TrcXPos(const HdrRcd* H, std::uint16_t k) {
             std::memcpy(&e, t + (k - 1), sizeof e);
             return e.Ofs;
         }
-        default:
-            return 0;
+        default: return 0;
     }
 }
 

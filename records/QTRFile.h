@@ -46,59 +46,67 @@ using PStr63 = PStr<63>;
 
 #pragma pack(push, 1)
 struct HdrRcd {
-    std::uint8_t IdCd;        // identification, 0xCC
-    std::uint8_t IdRsv;       // 0 in a current header
-    std::uint16_t RvsN;       // revision number (1 after old-header conversion)
-    std::uint16_t HdSz;       // header area size in 512-byte blocks, minus 1
-    std::uint16_t EndOfs;     // end of used header bytes; 0 reads as 192
-    PStr31 Flnm;              // path of the file read from / last written (tail)
-    std::uint8_t FmCd;        // sample format code (see SmpBytes)
-    std::uint8_t FmRsv;       // reserved, 0
-    std::uint16_t RcdNbr;     // record number
-    std::uint16_t Nch;        // number of traces
-    std::int32_t Tsz;         // samples per trace
-    float Srt;                // sample interval, s
-    std::int32_t Dls;         // delay of the first sample, samples
-    std::uint8_t Resev[6];    // reserved, 0
-    std::uint16_t GAMd;       // geometry mode: 0, 17, 29, 45, 61, 255
-    std::uint16_t GatMd;      // gather mode 0..6
-    std::uint16_t GATabOfs;   // byte offset of the geometry table in the area
-    float GSpc;               // trace spacing, m
-    float XSOf;               // shot offset along the line (trace 1 from source), m
-    float YSOf;               // shot offset across the line, m
-    float XSLc;               // shot location (CDP location for CDP gathers), m
-    float XStp;               // CDP spacing, m
-    std::uint16_t Nfld;       // fold
-    std::uint16_t Ncdp;       // CDPs per file
-    std::uint8_t GARsv[2];    // reserved, 0
-    std::uint16_t SrcHdrOfs;  // not used, 0
-    std::uint16_t SrcBthOfs;  // not used, 0
-    std::uint16_t FltMd;      // filter history: low 4 bits 1 band pass, 2 band balance
-    float LPF;                // low cut frequency, Hz
-    float HPF;                // high cut frequency, Hz
-    std::int16_t LSlp;        // low-cut slope, dB/oct
-    std::int16_t HSlp;        // high-cut slope, dB/oct
-    std::uint8_t FltRsv[12];  // reserved, 0
-    std::uint16_t PGCMd;      // gain history 0..8
-    std::int32_t LBW;         // gain balance window start, samples after delay
-    std::int32_t HBW;         // gain balance window end, samples after delay
-    float BlG;                // common gain factor
-    float ExG;                // exponential gain factor
-    float LnG;                // linear gain factor
-    std::uint8_t PGCRsv[12];  // reserved, 0
-    std::uint16_t NMOMd;      // not used, 0
-    std::uint16_t VTabOfs;    // not used, 0
-    std::uint16_t NVRcd;      // not used, 0
-    float CnVlc;              // not used, 0
-    std::uint8_t VlcRsv[6];   // reserved, 0
-    std::uint8_t ApndOfs[16]; // not used, 0
+    std::uint8_t IdCd;         // identification, 0xCC
+    std::uint8_t IdRsv;        // 0 in a current header
+    std::uint16_t RvsN;        // revision number (1 after old-header conversion)
+    std::uint16_t HdSz;        // header area size in 512-byte blocks, minus 1
+    std::uint16_t EndOfs;      // end of used header bytes; 0 reads as 192
+    PStr31 Flnm;               // path of the file read from / last written (tail)
+    std::uint8_t FmCd;         // sample format code (see SmpBytes)
+    std::uint8_t FmRsv;        // reserved, 0
+    std::uint16_t RcdNbr;      // record number
+    std::uint16_t Nch;         // number of traces
+    std::int32_t Tsz;          // samples per trace
+    float Srt;                 // sample interval, s
+    std::int32_t Dls;          // delay of the first sample, samples
+    std::uint8_t Resev[6];     // reserved, 0
+    std::uint16_t GAMd;        // geometry mode: 0, 17, 29, 45, 61, 255
+    std::uint16_t GatMd;       // gather mode 0..6
+    std::uint16_t GATabOfs;    // byte offset of the geometry table in the area
+    float GSpc;                // trace spacing, m
+    float XSOf;                // shot offset along the line (trace 1 from source), m
+    float YSOf;                // shot offset across the line, m
+    float XSLc;                // shot location (CDP location for CDP gathers), m
+    float XStp;                // CDP spacing, m
+    std::uint16_t Nfld;        // fold
+    std::uint16_t Ncdp;        // CDPs per file
+    std::uint8_t GARsv[2];     // reserved, 0
+    std::uint16_t SrcHdrOfs;   // not used, 0
+    std::uint16_t SrcBthOfs;   // not used, 0
+    std::uint16_t FltMd;       // filter history: low 4 bits 1 band pass, 2 band balance
+    float LPF;                 // low cut frequency, Hz
+    float HPF;                 // high cut frequency, Hz
+    std::int16_t LSlp;         // low-cut slope, dB/oct
+    std::int16_t HSlp;         // high-cut slope, dB/oct
+    std::uint8_t FltRsv[12];   // reserved, 0
+    std::uint16_t PGCMd;       // gain history 0..8
+    std::int32_t LBW;          // gain balance window start, samples after delay
+    std::int32_t HBW;          // gain balance window end, samples after delay
+    float BlG;                 // common gain factor
+    float ExG;                 // exponential gain factor
+    float LnG;                 // linear gain factor
+    std::uint8_t PGCRsv[12];   // reserved, 0
+    std::uint16_t NMOMd;       // not used, 0
+    std::uint16_t VTabOfs;     // not used, 0
+    std::uint16_t NVRcd;       // not used, 0
+    float CnVlc;               // not used, 0
+    std::uint8_t VlcRsv[6];    // reserved, 0
+    std::uint8_t ApndOfs[16];  // not used, 0
 };
 
 // Geometry table entries, one per trace, trace 1 first (32-bit floats, m).
-struct OfsRcd { float Ofs; };                                  // GAMd 255
-struct Crd1DRcd { float SX, RX; };                             // GAMd 29
-struct Crd2DRcd { float SX, SY, RX, RY; };                     // GAMd 45
-struct Crd3DRcd { float SX, SY, SZ, RX, RY, RZ; };             // GAMd 61
+struct OfsRcd {
+    float Ofs;
+};  // GAMd 255
+struct Crd1DRcd {
+    float SX, RX;
+};  // GAMd 29
+struct Crd2DRcd {
+    float SX, SY, RX, RY;
+};  // GAMd 45
+struct Crd3DRcd {
+    float SX, SY, SZ, RX, RY, RZ;
+};  // GAMd 61
 #pragma pack(pop)
 
 static_assert(sizeof(HdrRcd) == 192, "HdrRcd is a 192-byte file record");
@@ -132,8 +140,7 @@ constexpr std::uint16_t kMaxHdSz = 126;        // largest HdSz (127 blocks)
 constexpr std::uint32_t kMaxHdrBytes = 65024;  // largest header area
 
 // Geometry modes (GAMd).
-constexpr std::uint16_t kGANone = 0, kGALinear = 17, kGA1D = 29, kGA2D = 45,
-                        kGA3D = 61, kGAOfs = 255;
+constexpr std::uint16_t kGANone = 0, kGALinear = 17, kGA1D = 29, kGA2D = 45, kGA3D = 61, kGAOfs = 255;
 
 // Results of HdrFmCd besides a format code.
 constexpr std::uint16_t kOldHdr = 0xAAAA;
@@ -158,7 +165,10 @@ std::uint32_t HdrEndOfs(const HdrRcd* H);
 
 // Owns one header area (frees it with FreeHdr).
 struct HdrAreaFree {
-    void operator()(HdrRcd* h) const { PHdrRcd p = h; FreeHdr(p); }
+    void operator()(HdrRcd* h) const {
+        PHdrRcd p = h;
+        FreeHdr(p);
+    }
 };
 using HdrArea = std::unique_ptr<HdrRcd, HdrAreaFree>;
 
@@ -205,15 +215,15 @@ using PInt32Set = PInt32Trc*;
 // area; Done frees them (the destructor too).
 class TrcSet {
 public:
-    std::uint8_t FmCd = 2;     // sample format of the buffers (always 2)
-    bool OK = false;           // every trace buffer was allocated
-    std::int32_t Tsz = 0;      // samples per trace
-    std::int32_t Bps = 0;      // bytes per sample
-    std::int32_t Tmsz = 0;     // bytes per trace
-    PInt32Set TrcpA = nullptr; // Nch trace buffers, element 0 = trace 1
-    std::int32_t Nch = 0;      // number of traces
-    std::int32_t Tssz = 0;     // bytes of all traces
-    PHdrRcd Hdr = nullptr;     // owned header area, or nullptr
+    std::uint8_t FmCd = 2;      // sample format of the buffers (always 2)
+    bool OK = false;            // every trace buffer was allocated
+    std::int32_t Tsz = 0;       // samples per trace
+    std::int32_t Bps = 0;       // bytes per sample
+    std::int32_t Tmsz = 0;      // bytes per trace
+    PInt32Set TrcpA = nullptr;  // Nch trace buffers, element 0 = trace 1
+    std::int32_t Nch = 0;       // number of traces
+    std::int32_t Tssz = 0;      // bytes of all traces
+    PHdrRcd Hdr = nullptr;      // owned header area, or nullptr
 
     TrcSet() = default;
     // Same as constructing empty and calling Init.
@@ -232,9 +242,7 @@ public:
     virtual void NewHdr();   // fresh 512-byte header (IdCd, FmCd, Nch, Tsz)
 
     // Trace k (1-based) or nullptr.
-    std::int32_t* Trc(std::int32_t k) const {
-        return (TrcpA && k >= 1 && k <= Nch) ? TrcpA[k - 1] : nullptr;
-    }
+    std::int32_t* Trc(std::int32_t k) const { return (TrcpA && k >= 1 && k <= Nch) ? TrcpA[k - 1] : nullptr; }
 };
 using PTrcSet = TrcSet*;
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12 (run as root).
 set -euo pipefail
-pkgs=(build-essential cmake g++ clang libclang-rt-14-dev
+pkgs=(build-essential cmake g++ clang clang-format libclang-rt-14-dev
       qt6-base-dev libqt6printsupport6
       libgtest-dev libgmock-dev libbenchmark-dev
       fonts-liberation fonts-dejavu-core fonts-noto-cjk)

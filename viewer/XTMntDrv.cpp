@@ -30,9 +30,9 @@ constexpr int kDrawThreads = 4;
 // on one thread.
 template <class F>
 void ForRows(int n, int minChunk, F&& f) {
-    ParallelRanges(n, minChunk,
-                   [&](std::int64_t b, std::int64_t e) { f(static_cast<int>(b), static_cast<int>(e)); },
-                   kDrawThreads);
+    ParallelRanges(
+        n, minChunk, [&](std::int64_t b, std::int64_t e) { f(static_cast<int>(b), static_cast<int>(e)); },
+        kDrawThreads);
 }
 
 const std::string kScaleProbe = "00000.00";
@@ -85,7 +85,8 @@ void MoveRows(Bitmap& b, int l, int r, int t, int e, int o) {
             } else {
                 for (int y = c[k + 1] - 1; y >= c[k]; --y) {
                     const int sy = y + o;
-                    const std::uint32_t* from = (k > 0 && sy < c[k]) ? keep(k, sy - (c[k] + o)) : b.ScanLine(sy) + l;
+                    const std::uint32_t* from =
+                        (k > 0 && sy < c[k]) ? keep(k, sy - (c[k] + o)) : b.ScanLine(sy) + l;
                     std::memmove(b.ScanLine(y) + l, from, w * sizeof(std::uint32_t));
                 }
             }
@@ -327,8 +328,8 @@ void TXTMntDrv::DrawTrcs(int T1, int T2, int R1, int R2) {
 
     if (gpT < 8) {
         const int r1 = std::max(R1, 0);
-        const int r2 = static_cast<int>(std::min<long long>({static_cast<long long>(R2), lastRow,
-                                                             static_cast<long long>(bh) - 1}));
+        const int r2 = static_cast<int>(
+            std::min<long long>({static_cast<long long>(R2), lastRow, static_cast<long long>(bh) - 1}));
         const int t1 = std::max({T1, 1, Stt});
         const int t2 = std::min(T2, Gnch);
         if (r1 > r2 || t1 > t2) return;
@@ -343,7 +344,8 @@ void TXTMntDrv::DrawTrcs(int T1, int T2, int R1, int R2) {
         constexpr int kAhead = 4;
         const int nBands = (r2 - r1) / kBand + 1;
         const long long bandPixels = static_cast<long long>(kBand) * (t2 - t1 + 1) * gpT;
-        const int minBands = static_cast<int>(std::max<long long>(1, (1LL << 17) / std::max(bandPixels, 1LL)));
+        const int minBands =
+            static_cast<int>(std::max<long long>(1, (1LL << 17) / std::max(bandPixels, 1LL)));
         const std::uint8_t* lines = rowLine_.data();
         const std::uint32_t* lut = MpxC.data();
         const int stt = Stt, gap = gpT, tsc = Tsc;
@@ -392,8 +394,8 @@ void TXTMntDrv::DrawTrcs(int T1, int T2, int R1, int R2) {
     const int a1 = T1 == Stt ? T1 - 2 : T1;
     const int a2 = T2 == Stt + Mtr - 1 ? T2 + 2 : T2;
     if (R1 < 0 || R1 > R2 || R1 > lastRow || R1 >= bh) return;
-    const int last = static_cast<int>(std::min<long long>({static_cast<long long>(R2), lastRow,
-                                                           static_cast<long long>(bh) - 1}));
+    const int last = static_cast<int>(
+        std::min<long long>({static_cast<long long>(R2), lastRow, static_cast<long long>(bh) - 1}));
     rowLine_.resize(static_cast<std::size_t>(last - R1 + 1));
     for (int r = R1; r <= last; ++r)
         rowLine_[r - R1] = OnTimeLine(base + static_cast<long long>(r + 1) * Tsc) ? 1 : 0;
@@ -474,8 +476,10 @@ void TXTMntDrv::DrawScales() {
             int q = BarPos(n, W, Gnch);
             if (q == 0) q = 1;
             if (static_cast<long long>(p) + q > Hmw - 1) {
-                if (p > 0) --p;
-                else --q;
+                if (p > 0)
+                    --p;
+                else
+                    --q;
             }
             h.FillRect({p + 1, 2, p + q + 1, Pstsz - 1});
         }
@@ -500,8 +504,10 @@ void TXTMntDrv::DrawScales() {
             int q = BarPos(n, H, Gtsz);
             if (q < 1) q = 1;
             if (static_cast<long long>(p) + q > Vmh - 1) {
-                if (p > 0) --p;
-                else --q;
+                if (p > 0)
+                    --p;
+                else
+                    --q;
             }
             v.FillRect({2, p + 1, Pstsz - 1, p + q + 1});
         }
@@ -537,8 +543,10 @@ void TXTMntDrv::DrawTrcLabels(Canvas& h) {
         const std::string r = FmtI(Gnch);
         const int w = h.TextWidth(r);
         int x = (Gnch - Stt) * gpT + (gpT >= 8 ? dtA : 0);
-        if (x < wl) x = wl;
-        else if (x + w > Hmw) x = Hmw - w;
+        if (x < wl)
+            x = wl;
+        else if (x + w > Hmw)
+            x = Hmw - w;
         h.TextOut(x, Pstsz, r);
     }
 }
@@ -715,8 +723,8 @@ int TXTMntDrv::TrcRht() const {
 int TXTMntDrv::SmpTop() const { return Pge * Pgsz + Tsc; }
 
 int TXTMntDrv::SmpBtm() const {
-    return static_cast<int>(std::min<long long>(Gtsz, static_cast<long long>(Pge) * Pgsz +
-                                                          static_cast<long long>(Mht) * Tsc));
+    return static_cast<int>(
+        std::min<long long>(Gtsz, static_cast<long long>(Pge) * Pgsz + static_cast<long long>(Mht) * Tsc));
 }
 
 bool TXTMntDrv::MkinVw() const {
@@ -775,8 +783,7 @@ void TXTMntDrv::SftRight(int sftN) {
         FillBlack(Mbmp, {0, 0, d, Mht});
         // Columns right of the last trace position stay black, as a full
         // redraw leaves them.
-        if (gpT < 8 && static_cast<long long>(Mtr) * gpT < Mwd)
-            FillBlack(Mbmp, {Mtr * gpT, 0, Mwd, Mht});
+        if (gpT < 8 && static_cast<long long>(Mtr) * gpT < Mwd) FillBlack(Mbmp, {Mtr * gpT, 0, Mwd, Mht});
         Stt -= k;
         DrawTrcs(Stt, Stt + k - 1, 0, Mht - 1);
         DrawScales();
@@ -872,8 +879,10 @@ void TXTMntDrv::IncGap() {
         Mwd = gpT >= 8 ? 4 * gpT : gpT;
         Mbmp.SetSize(Mwd, Mht);
     }
-    if (gpT == 8) Asc = std::min(Asc + 4, 31);
-    else if (gpT > 8 && Asc > 0) --Asc;
+    if (gpT == 8)
+        Asc = std::min(Asc + 4, 31);
+    else if (gpT > 8 && Asc > 0)
+        --Asc;
     Redraw();
     ShowImg();
 }
@@ -987,12 +996,16 @@ void TXTMntDrv::CsrToXY() {
 }
 
 void TXTMntDrv::ClampCsr() {
-    if (CcN < Stt) CcN = Stt;
-    else if (CcN >= Stt + Mtr) CcN = Stt + Mtr - 1;
+    if (CcN < Stt)
+        CcN = Stt;
+    else if (CcN >= Stt + Mtr)
+        CcN = Stt + Mtr - 1;
     const long long base = static_cast<long long>(Pge) * Pgsz;
     long long t = base + Tsc * ((CtN - base) / Tsc);
-    if (t <= base) t = base + Tsc;
-    else if (t >= base + static_cast<long long>(Mht) * Tsc) t = base + static_cast<long long>(Mht - 1) * Tsc;
+    if (t <= base)
+        t = base + Tsc;
+    else if (t >= base + static_cast<long long>(Mht) * Tsc)
+        t = base + static_cast<long long>(Mht - 1) * Tsc;
     CtN = static_cast<int>(t);
 }
 

@@ -32,11 +32,11 @@ namespace kvd {
 // The per-trace arrays are 1-based: index t for trace t = 1..kCntTrcMax
 // (element 0 unused).
 inline constexpr int kCntTrcMax = 2048;
-extern int CntMode;   // 0 off, 1 band
-extern int CntTrc1;   // first trace of the band, 0 = no band
-extern int CntTrc2;   // last trace of the band
-extern int CntSmp1;   // least top sample of any key trace since the band began
-extern int CntSmp2;   // greatest bottom sample of any key trace
+extern int CntMode;                              // 0 off, 1 band
+extern int CntTrc1;                              // first trace of the band, 0 = no band
+extern int CntTrc2;                              // last trace of the band
+extern int CntSmp1;                              // least top sample of any key trace since the band began
+extern int CntSmp2;                              // greatest bottom sample of any key trace
 extern std::array<int, kCntTrcMax + 1> CntTop;   // top sample of the band per trace
 extern std::array<int, kCntTrcMax + 1> CntBtm;   // bottom sample per trace
 extern std::array<bool, kCntTrcMax + 1> CntKey;  // limits set by hand
@@ -57,10 +57,10 @@ public:
     // Shows the record (nullptr: nothing happens). The record needs at least
     // one trace and one sample and must outlive the display of it.
     void SetData(PTrcSet PSrcTst);
-    void FreeData();                 // forgets the record, shows the title plate
-    void ResetMTrc(PInt32Set PSTrc); // another trace table of the same shape
-    void RcvImg();                   // samples of the drawn table changed
-    void Resize();                   // the image changed size
+    void FreeData();                  // forgets the record, shows the title plate
+    void ResetMTrc(PInt32Set PSTrc);  // another trace table of the same shape
+    void RcvImg();                    // samples of the drawn table changed
+    void Resize();                    // the image changed size
 
     virtual void SetPalette(int N);
     virtual void DrawTrcs(int T1, int T2, int R1, int R2);
@@ -68,7 +68,7 @@ public:
     virtual void ClrScales();
     virtual void Redraw();
     virtual void DrawScales();
-    virtual int GetGain();        // -Asc: 0 .. -31 (x 6 dB)
+    virtual int GetGain();  // -Asc: 0 .. -31 (x 6 dB)
     virtual void SetGain(int G);
     virtual int StpTrcs();
     virtual int PageSmps();
@@ -123,50 +123,50 @@ public:
 
     // ---- state (read by the page and the interference marking) ----
     TextSink Ctrn, Ctim, Csmp;
-    std::int32_t Gnch = 0;   // traces of the record
-    std::int32_t Gtsz = 0;   // samples per trace
-    std::int32_t DlsN = 0;   // delay of the first sample, samples
-    std::int32_t Tdc = 2;    // decimals of time texts
-    float Tmul = 1.0f;       // sample interval in the display time unit
-    std::string Tunt;        // display time unit text
-    PTrcSet Ptst = nullptr;  // the record shown (not owned)
-    PInt32Set PMTrc = nullptr;  // trace table drawn (not owned)
+    std::int32_t Gnch = 0;          // traces of the record
+    std::int32_t Gtsz = 0;          // samples per trace
+    std::int32_t DlsN = 0;          // delay of the first sample, samples
+    std::int32_t Tdc = 2;           // decimals of time texts
+    float Tmul = 1.0f;              // sample interval in the display time unit
+    std::string Tunt;               // display time unit text
+    PTrcSet Ptst = nullptr;         // the record shown (not owned)
+    PInt32Set PMTrc = nullptr;      // trace table drawn (not owned)
     std::int32_t Gwd = 0, Ght = 0;  // image size, px
     std::int32_t Mwd = 0, Mht = 0;  // data area (and Mbmp) size, px
-    std::int32_t Mtr = 0;    // trace positions in the data area
+    std::int32_t Mtr = 0;           // trace positions in the data area
     std::int32_t Hwd = 0, Hht = 0;  // trace scale bitmap size
-    std::int32_t Hmw = 0;    // data width part of the trace scale
+    std::int32_t Hmw = 0;           // data width part of the trace scale
     std::int32_t Vwd = 0, Vht = 0;  // time scale bitmap size
-    std::int32_t Vmh = 0;    // data height part of the time scale
-    std::int32_t gpT = 8;    // trace gap, px: 1, 2, ..., 128
-    std::int32_t dtA = 16;   // 2 * gpT: wiggle amplitude limit, first zero line
-    std::int32_t d2A = 32;   // 4 * gpT
-    std::int32_t Pstsz = 5;  // position bar thickness, offset of the scale texts
-    std::int32_t Stt = 1;    // first trace of the view
-    std::int32_t Pge = 0;    // vertical position, blocks of Pgsz samples
-    std::int32_t Pgsz = 10;  // samples per block
-    std::int32_t Pglm = 0;   // whole blocks in the record
-    std::int32_t Asc = 0;    // amplitude shift, 0..31
-    std::int32_t Tsc = 1;    // samples per displayed row
-    std::int32_t colN = 0;   // colour ramp, 0..3
-    Bitmap Hbmp;             // trace scale (bottom strip)
-    Bitmap Vbmp;             // time scale (right strip)
-    BM24C256 MbmC{};         // byte form of the selected ramp
-    PixRamp MpxC{};          // pixel form of the same ramp (what is drawn)
+    std::int32_t Vmh = 0;           // data height part of the time scale
+    std::int32_t gpT = 8;           // trace gap, px: 1, 2, ..., 128
+    std::int32_t dtA = 16;          // 2 * gpT: wiggle amplitude limit, first zero line
+    std::int32_t d2A = 32;          // 4 * gpT
+    std::int32_t Pstsz = 5;         // position bar thickness, offset of the scale texts
+    std::int32_t Stt = 1;           // first trace of the view
+    std::int32_t Pge = 0;           // vertical position, blocks of Pgsz samples
+    std::int32_t Pgsz = 10;         // samples per block
+    std::int32_t Pglm = 0;          // whole blocks in the record
+    std::int32_t Asc = 0;           // amplitude shift, 0..31
+    std::int32_t Tsc = 1;           // samples per displayed row
+    std::int32_t colN = 0;          // colour ramp, 0..3
+    Bitmap Hbmp;                    // trace scale (bottom strip)
+    Bitmap Vbmp;                    // time scale (right strip)
+    BM24C256 MbmC{};                // byte form of the selected ramp
+    PixRamp MpxC{};                 // pixel form of the same ramp (what is drawn)
     TMntCursor Mcsr;
     std::int32_t CcN = 1, CtN = 1;  // cursor trace and sample
     std::int32_t CsX = 0, CsY = 0;  // cursor pixel in the data area
-    bool Fcsr = false;       // cursor mode on
-    bool FcBB = true;        // fill positive wiggle lobes
-    MouseHandlers Smsv;      // the image's own handlers while cursor mode is on
-    ImageControl* Gimg = nullptr;  // not owned
-    Bitmap Mbmp;             // data area, black background
+    bool Fcsr = false;              // cursor mode on
+    bool FcBB = true;               // fill positive wiggle lobes
+    MouseHandlers Smsv;             // the image's own handlers while cursor mode is on
+    ImageControl* Gimg = nullptr;   // not owned
+    Bitmap Mbmp;                    // data area, black background
     // The data area as last shown (Mbmp, with the zone outline when one is
     // drawn). Brought up to date when asked for; drawing into it is fine
     // until the next ShowImg.
     Bitmap& Sbmp();
-    bool Fdata = false;      // a record is shown
-    bool Fnew = false;       // the last operation changed the picture
+    bool Fdata = false;  // a record is shown
+    bool Fnew = false;   // the last operation changed the picture
 
 protected:
     // Samples of trace t (1-based), or nullptr for a trace without samples
@@ -185,7 +185,7 @@ protected:
 
 private:
     Bitmap sbmp_;
-    bool sbmpStale_ = false;  // sbmp_ lags Mbmp's data area
+    bool sbmpStale_ = false;             // sbmp_ lags Mbmp's data area
     std::vector<std::uint8_t> rowLine_;  // per row: 1 = time line (scratch)
 };
 

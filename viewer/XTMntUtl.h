@@ -20,7 +20,7 @@ using Color = ColorRef;  // 0x00BBGGRR
 // 16 key colours, each red, green, blue.
 using PalKeyTab = std::array<std::array<std::uint8_t, 3>, 16>;
 
-extern const PalKeyTab PalKey;   // black, purples, blues, greens, yellow, red
+extern const PalKeyTab PalKey;  // black, purples, blues, greens, yellow, red
 extern const PalKeyTab PalKey2;
 extern const PalKeyTab PalKey3;
 extern const PalKeyTab PalKey4;  // grey: 0, 15, 31, ..., 239
@@ -42,7 +42,6 @@ void PlttoBmC(const PalRamp& col, BM24C256& b);
 // 256 colours to 32-bit pixels (one table lookup and one store per pixel).
 void PlttoPix(const PalRamp& col, PixRamp& p);
 
-
 // Four ramps built from PalKey, PalKey2, PalKey3 and PalKey4, in that order.
 using PltTabArr = std::array<PalRamp, 4>;
 
@@ -57,12 +56,12 @@ void BuildPalettes(PltTabArr& tab);
 void InitPal(PalRamp& palCol, BM24C256& palRGB);
 
 // Display colours of the record displays.
-inline constexpr Color kEmptyFill = 0xFF7F00;   // around the title plate
+inline constexpr Color kEmptyFill = 0xFF7F00;  // around the title plate
 inline constexpr Color kPlateFace = 0xC0C0C0;
 inline constexpr Color kTitleFace = 0x808080;
 inline constexpr Color kBlack = 0x000000;
 inline constexpr Color kWhite = 0xFFFFFF;
-inline constexpr Color kYellow = 0x00FFFF;      // wiggle cursor, zone outline
+inline constexpr Color kYellow = 0x00FFFF;  // wiggle cursor, zone outline
 
 class ImageControl;
 
@@ -89,18 +88,17 @@ public:
     // under it was replaced whole.
     void Forget();
 
-    Timer MTimer;              // 250 ms, enabled exactly while Fput; runs Blink
+    Timer MTimer;  // 250 ms, enabled exactly while Fput; runs Blink
 
     ImageControl* Gimg = nullptr;
-    Bitmap Sbmp;               // 15 x 15: the picture under the cross
-    int Csz = 7;               // arm length, px
-    int Xc = 0, Yc = 0;        // centre, picture pixels
-    bool Fblnk = true;         // next blink draws CCol (else black)
-    bool Fput = false;         // the cross is on the picture
+    Bitmap Sbmp;         // 15 x 15: the picture under the cross
+    int Csz = 7;         // arm length, px
+    int Xc = 0, Yc = 0;  // centre, picture pixels
+    bool Fblnk = true;   // next blink draws CCol (else black)
+    bool Fput = false;   // the cross is on the picture
     Color CCol = kWhite;
 
     static constexpr int kBlinkMs = 250;
-
 };
 
 // The plate an empty record display shows.

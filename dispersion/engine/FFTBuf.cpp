@@ -32,9 +32,7 @@ void FillTable(std::vector<Twiddle>& v, std::int32_t n, long double step) {
 }
 }  // namespace
 
-float AngleStep(std::int32_t Nsz) {
-    return static_cast<float>(2.0L * kPi / static_cast<long double>(Nsz));
-}
+float AngleStep(std::int32_t Nsz) { return static_cast<float>(2.0L * kPi / static_cast<long double>(Nsz)); }
 
 const Tables& TablesFor(std::int32_t Nsz) {
     std::lock_guard<std::mutex> lock(g_tabMutex);

@@ -20,10 +20,10 @@
 
 namespace kvd {
 
-using SingleArr = float;    // element of a real buffer
-using PSglArr = float*;     // real buffer: float k
-using CplxArr = float;      // element of a complex buffer
-using PCplxArr = float*;    // complex buffer: value k at floats 2k, 2k+1
+using SingleArr = float;  // element of a real buffer
+using PSglArr = float*;   // real buffer: float k
+using CplxArr = float;    // element of a complex buffer
+using PCplxArr = float*;  // complex buffer: value k at floats 2k, 2k+1
 
 namespace fft {
 
@@ -35,11 +35,11 @@ struct Twiddle {
 // Twiddle tables of one complex length Nsz (a power of 2).
 struct Tables {
     std::int32_t Nsz = 0;
-    float dW = 0;                 // 2*pi/Nsz as a float
-    float dW2 = 0;                // dW/2
-    std::vector<Twiddle> fwd;     // k = 0..Nsz/2-1, angle -k*dW
-    std::vector<Twiddle> inv;     // k = 0..Nsz/2-1, angle +k*dW
-    std::vector<Twiddle> split;   // k = 0..Nsz/2-1, angle +k*dW2
+    float dW = 0;                     // 2*pi/Nsz as a float
+    float dW2 = 0;                    // dW/2
+    std::vector<Twiddle> fwd;         // k = 0..Nsz/2-1, angle -k*dW
+    std::vector<Twiddle> inv;         // k = 0..Nsz/2-1, angle +k*dW
+    std::vector<Twiddle> split;       // k = 0..Nsz/2-1, angle +k*dW2
     std::vector<std::int32_t> swaps;  // bit-reversal pairs (i, j), i < j, flattened
 };
 
@@ -83,18 +83,18 @@ public:
     TFFTBuf(const TFFTBuf&) = delete;
     TFFTBuf& operator=(const TFFTBuf&) = delete;
 
-    std::int32_t Nsz = 0;    // complex length of the transform about to run
-    std::int32_t FtM = 0;    // log2 of Nsz
-    std::int32_t Bfsz = 0;   // work buffer size, bytes
-    float dW = 0;            // 2*pi/Nsz, twiddle angle step, rad
-    float dW2 = 0;           // dW/2, real-split angle step, rad
-    bool Flg = false;        // true for forward transforms (negative exponent)
-    std::int32_t tN = 0;     // samples per trace
-    std::int32_t vN = 0;     // real transform length, power of 2
-    std::int32_t vM = 0;     // log2 of vN
-    std::int32_t fN = 0;     // bins of the real transform, vN/2 + 1
-    PCplxArr Pbuf = nullptr; // work buffer (Bfsz bytes), owned
-    PSglArr PSBuf = nullptr; // the same memory as floats
+    std::int32_t Nsz = 0;     // complex length of the transform about to run
+    std::int32_t FtM = 0;     // log2 of Nsz
+    std::int32_t Bfsz = 0;    // work buffer size, bytes
+    float dW = 0;             // 2*pi/Nsz, twiddle angle step, rad
+    float dW2 = 0;            // dW/2, real-split angle step, rad
+    bool Flg = false;         // true for forward transforms (negative exponent)
+    std::int32_t tN = 0;      // samples per trace
+    std::int32_t vN = 0;      // real transform length, power of 2
+    std::int32_t vM = 0;      // log2 of vN
+    std::int32_t fN = 0;      // bins of the real transform, vN/2 + 1
+    PCplxArr Pbuf = nullptr;  // work buffer (Bfsz bytes), owned
+    PSglArr PSBuf = nullptr;  // the same memory as floats
 
     // Zeroes all Bfsz bytes of the buffer.
     void Clear();

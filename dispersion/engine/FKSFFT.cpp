@@ -89,8 +89,7 @@ void TKVDFT2D::AllocMtx() {
     Kbfsz = 8 * flm;
 }
 
-bool TKVDFT2D::JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN,
-                          std::int32_t SpcPad) {
+bool TKVDFT2D::JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN, std::int32_t SpcPad) {
     FreeWkMem();
     Fdata = false;
     Fextr = false;
@@ -104,8 +103,7 @@ bool TKVDFT2D::JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN,
         return false;
     };
     // A record without two traces has no spacing to transform over.
-    if (!P || !P->OK || !P->Hdr || !P->TrcpA || P->Nch < 2 || P->Nch > 65535 || P->Tsz < 1)
-        return refuse();
+    if (!P || !P->OK || !P->Hdr || !P->TrcpA || P->Nch < 2 || P->Nch > 65535 || P->Tsz < 1) return refuse();
     for (std::int32_t k = 0; k < P->Nch; ++k)
         if (!P->TrcpA[k]) return refuse();
 
@@ -336,8 +334,8 @@ void TKVDFT2D::AFRowOut(float* Out, std::int32_t n, std::int32_t f) {
     }
 }
 
-void TKVDFT2D::KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::int32_t> K2,
-                        std::int32_t F1, std::int32_t F2) {
+void TKVDFT2D::KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::int32_t> K2, std::int32_t F1,
+                        std::int32_t F2) {
     if (!Fdata || Kbfsz <= 0) return;
     if (Fextr) {
         // An earlier run replaced the spectrum: rebuild it from the record.

@@ -51,31 +51,29 @@ public:
     TKVDFT2D();
     ~TKVDFT2D() override;
 
-    std::int32_t Kbfsz = 0;     // bytes of one matrix row (8*flm); 0 without a matrix
-    float FAM[5][5] = {};       // 5 x 5 smoothing kernel, sum 1
-    PTrcSet Ptst = nullptr;     // the record transformed (not owned)
-    float dF = 0;               // frequency step, Hz
-    float dK = 0;               // wavenumber step, 1/m
-    float maxF = 0;             // Nyquist frequency 0.5/Srt, Hz
-    float maxK = 0;             // 1/|trace spacing|, 1/m
-    float Sgd0 = 0;             // |offset| of trace 1, m
-    float Sgd1 = 0;             // |offset| of the last trace, m
-    std::int32_t xN = 0;        // number of traces
-    std::int32_t hN = 0;        // spatial transform length, power of 2
-    std::int32_t hM = 0;        // log2 of hN
-    std::int32_t flm = 0;       // frequency bins kept, 0..flm-1
-    std::int32_t Fmin = 0;      // lowest frequency bin of the last filter run
-    std::int32_t Fmax = 0;      // highest frequency bin of the last filter run
-    bool Fkdir = false;         // offsets grow with the trace number
-    bool Fdata = false;         // a spectrum (or filtered data) is present
-    bool Fextr = false;         // the matrix holds mode-filtered X-F data
+    std::int32_t Kbfsz = 0;  // bytes of one matrix row (8*flm); 0 without a matrix
+    float FAM[5][5] = {};    // 5 x 5 smoothing kernel, sum 1
+    PTrcSet Ptst = nullptr;  // the record transformed (not owned)
+    float dF = 0;            // frequency step, Hz
+    float dK = 0;            // wavenumber step, 1/m
+    float maxF = 0;          // Nyquist frequency 0.5/Srt, Hz
+    float maxK = 0;          // 1/|trace spacing|, 1/m
+    float Sgd0 = 0;          // |offset| of trace 1, m
+    float Sgd1 = 0;          // |offset| of the last trace, m
+    std::int32_t xN = 0;     // number of traces
+    std::int32_t hN = 0;     // spatial transform length, power of 2
+    std::int32_t hM = 0;     // log2 of hN
+    std::int32_t flm = 0;    // frequency bins kept, 0..flm-1
+    std::int32_t Fmin = 0;   // lowest frequency bin of the last filter run
+    std::int32_t Fmax = 0;   // highest frequency bin of the last filter run
+    bool Fkdir = false;      // offsets grow with the trace number
+    bool Fdata = false;      // a spectrum (or filtered data) is present
+    bool Fextr = false;      // the matrix holds mode-filtered X-F data
 
     // The matrix: element (r, f) real part at Col(f)[2r], imaginary at
     // Col(f)[2r+1]. Valid only while Kbfsz > 0.
     float* Col(std::int32_t f) { return mtx_.get() + 2 * static_cast<std::size_t>(hN) * f; }
-    const float* Col(std::int32_t f) const {
-        return mtx_.get() + 2 * static_cast<std::size_t>(hN) * f;
-    }
+    const float* Col(std::int32_t f) const { return mtx_.get() + 2 * static_cast<std::size_t>(hN) * f; }
     float Re(std::int32_t r, std::int32_t f) const { return Col(f)[2 * r]; }
     float Im(std::int32_t r, std::int32_t f) const { return Col(f)[2 * r + 1]; }
 
@@ -121,8 +119,8 @@ public:
     // clamped to the matrix and to the pick arrays.
     // Does nothing without a spectrum. Runs again from the record when an
     // earlier filter run replaced the spectrum.
-    void KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::int32_t> K2,
-                  std::int32_t F1, std::int32_t F2);
+    void KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::int32_t> K2, std::int32_t F1,
+                  std::int32_t F2);
     void KBndIFFT(const FKPicks& picks) { KBndIFFT(picks.MFK1, picks.MFK2, picks.MFmin, picks.MFmax); }
 
     // Writes the mode-filtered traces into P (a record of xN traces of tN
@@ -144,8 +142,8 @@ public:
     void MFVFilOut(FVMtxRcd& M);
 
     // Start pairs of the variable-offset windows, one per bin of Fmin..Fmax.
-    static std::vector<std::int32_t> XFWindowStarts(std::int32_t Fmin, std::int32_t Fmax,
-                                                    std::int32_t xN, std::int32_t Ns);
+    static std::vector<std::int32_t> XFWindowStarts(std::int32_t Fmin, std::int32_t Fmax, std::int32_t xN,
+                                                    std::int32_t Ns);
 
 private:
     void SetFAM();

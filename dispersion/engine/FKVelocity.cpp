@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "dispersion/engine/FKSFFT.h"
-#include "platform/core/parallel.h"
 #include "platform/core/numeric.h"
+#include "platform/core/parallel.h"
 
 namespace kvd {
 
@@ -16,8 +16,8 @@ constexpr long double kPi = 3.141592653589793238462643383279502884L;
 // Velocity of bin f from a summed cross-spectrum (sre, sim); T is the phase
 // at or below which the phase is lifted by 2*pi.
 float BinVelocity(float sre, float sim, std::int32_t f, long double C, long double T) {
-    const long double A = std::sqrt(static_cast<long double>(sre) * sre +
-                                    static_cast<long double>(sim) * sim);
+    const long double A =
+        std::sqrt(static_cast<long double>(sre) * sre + static_cast<long double>(sim) * sim);
     if (A == 0) return 0.0f;
     long double phi = std::atan2(-sim / A, sre / A);
     if (T >= phi) phi += 2 * kPi;
@@ -31,8 +31,7 @@ void FillCurve(ZVFilRcd& Rec, const std::vector<float>& V, std::int32_t Fmin, fl
     Rec.Vr = V;
     float minV = 100000.0f, maxV = 0.0f;
     for (std::int32_t i = 0; i < n; ++i) {
-        Rec.Fq[static_cast<std::size_t>(i)] =
-            static_cast<float>(static_cast<long double>(Fmin + i) * dF);
+        Rec.Fq[static_cast<std::size_t>(i)] = static_cast<float>(static_cast<long double>(Fmin + i) * dF);
         const float v = V[static_cast<std::size_t>(i)];
         if (v != 0 && v < minV) minV = v;
         if (v > maxV) maxV = v;
@@ -82,8 +81,7 @@ void TKVDFT2D::VDataOut(std::span<float> Out, std::int32_t Tr1, std::int32_t Tr2
     const std::size_t lim = std::min(Out.size(), static_cast<std::size_t>(flm));
     for (std::size_t f = 0; f < lim; ++f) {
         const std::int32_t i = static_cast<std::int32_t>(f) - Fmin;
-        Out[f] = (i >= 0 && i < static_cast<std::int32_t>(V.size())) ? V[static_cast<std::size_t>(i)]
-                                                                      : 0.0f;
+        Out[f] = (i >= 0 && i < static_cast<std::int32_t>(V.size())) ? V[static_cast<std::size_t>(i)] : 0.0f;
     }
 }
 
@@ -131,8 +129,8 @@ void TKVDFT2D::CFVFilOut(ZVFilRcd& Rec, std::int32_t Tr1, std::int32_t Tr2) {
     Rec.StkMd = 0;
 }
 
-std::vector<std::int32_t> TKVDFT2D::XFWindowStarts(std::int32_t Fmin, std::int32_t Fmax,
-                                                   std::int32_t xN, std::int32_t Ns) {
+std::vector<std::int32_t> TKVDFT2D::XFWindowStarts(std::int32_t Fmin, std::int32_t Fmax, std::int32_t xN,
+                                                   std::int32_t Ns) {
     const std::int32_t n = Fmax - Fmin + 1;
     std::vector<std::int32_t> St(static_cast<std::size_t>(std::max(n, 0)), 1);
     const float a = static_cast<float>(Fmin), b = static_cast<float>(Fmax);
@@ -188,8 +186,8 @@ void TKVDFT2D::MFVFilOut(FVMtxRcd& M) {
                 const float sre = static_cast<float>(ar * br + ai * bi);
                 const float sim = static_cast<float>(ai * br - ar * bi);
                 float v = 0.0f;
-                const long double A = std::sqrt(static_cast<long double>(sre) * sre +
-                                                static_cast<long double>(sim) * sim);
+                const long double A =
+                    std::sqrt(static_cast<long double>(sre) * sre + static_cast<long double>(sim) * sim);
                 if (A != 0) {
                     long double phi = std::atan2(-sim / A, sre / A);
                     // Only negative phases are lifted here; a phase of exactly

@@ -22,7 +22,7 @@ public:
     void JointoData(TrcSet* P, int FsgN);
     void ClearData() override;
     void FormResize() override;
-    void ExtractData(TrcSet* P);  // writes the mode-filtered traces into P
+    void ExtractData(TrcSet* P);               // writes the mode-filtered traces into P
     void MdlBack(ZVFilRcd& Rec, FVMtxRcd& M);  // overlays a model's curves
 };
 

@@ -57,29 +57,49 @@ void BuildT(const Side<N>& s1, const Side<N>& s2, int sa, int sb, N* T) {
     const N F = Sg(sb, s2.e) - Sg(sa, s1.f);
     const N one = One(A);
     const N AB = A * B;
-    T[0] = one - AB;        T[1] = C;      T[2] = -(B * D + A * C); T[3] = -D;  T[4] = -(C * D);
-    T[5] = F;               T[6] = one;    T[7] = -(2.0 * A);       T[8] = -(A * A + F * D); T[9] = -D;
-    T[10] = -(E * A);       T[11] = -B;    T[12] = one - E * D + AB; T[13] = A; T[14] = B * D;
-    T[15] = -E;             T[16] = -(B * B + E * C); T[17] = 2.0 * B; T[18] = one; T[19] = C;
-    T[20] = -(E * F);       T[21] = -E;    T[22] = E * A + F * B;   T[23] = F;  T[24] = one - AB;
+    T[0] = one - AB;
+    T[1] = C;
+    T[2] = -(B * D + A * C);
+    T[3] = -D;
+    T[4] = -(C * D);
+    T[5] = F;
+    T[6] = one;
+    T[7] = -(2.0 * A);
+    T[8] = -(A * A + F * D);
+    T[9] = -D;
+    T[10] = -(E * A);
+    T[11] = -B;
+    T[12] = one - E * D + AB;
+    T[13] = A;
+    T[14] = B * D;
+    T[15] = -E;
+    T[16] = -(B * B + E * C);
+    T[17] = 2.0 * B;
+    T[18] = one;
+    T[19] = C;
+    T[20] = -(E * F);
+    T[21] = -E;
+    T[22] = E * A + F * B;
+    T[23] = F;
+    T[24] = one - AB;
 }
 
 // One row of a matrix-vector product, accumulated in extended precision
 // and stored as a double.
 inline double Dot5(const double* m, const double* y) {
     using LD = long double;
-    return static_cast<double>(LD(m[0]) * y[0] + LD(m[1]) * y[1] + LD(m[2]) * y[2] +
-                               LD(m[3]) * y[3] + LD(m[4]) * y[4]);
+    return static_cast<double>(LD(m[0]) * y[0] + LD(m[1]) * y[1] + LD(m[2]) * y[2] + LD(m[3]) * y[3] +
+                               LD(m[4]) * y[4]);
 }
 inline double Dot5r(const Cx* m, const double* y) {
     using LD = long double;
-    return static_cast<double>(LD(m[0].r) * y[0] + LD(m[1].r) * y[1] + LD(m[2].r) * y[2] +
-                               LD(m[3].r) * y[3] + LD(m[4].r) * y[4]);
+    return static_cast<double>(LD(m[0].r) * y[0] + LD(m[1].r) * y[1] + LD(m[2].r) * y[2] + LD(m[3].r) * y[3] +
+                               LD(m[4].r) * y[4]);
 }
 inline double Dot5i(const Cx* m, const double* y) {
     using LD = long double;
-    return static_cast<double>(LD(m[0].i) * y[0] + LD(m[1].i) * y[1] + LD(m[2].i) * y[2] +
-                               LD(m[3].i) * y[3] + LD(m[4].i) * y[4]);
+    return static_cast<double>(LD(m[0].i) * y[0] + LD(m[1].i) * y[1] + LD(m[2].i) * y[2] + LD(m[3].i) * y[3] +
+                               LD(m[4].i) * y[4]);
 }
 
 // Real and imaginary parts of a complex matrix times a real vector. Each
@@ -143,8 +163,7 @@ inline Side<double> SideReal(double r, double gma, double rho) {
 // The same terms in complex form; for r = i v the 1/r terms get -i, the r terms +i.
 inline Side<Cx> SideCx(Vert r, double gma, double rho) {
     Side<double> s = SideReal(r.v, gma, rho);
-    if (!r.im)
-        return {{s.a, 0}, {s.b, 0}, {s.c, 0}, {s.d, 0}, {s.e, 0}, {s.f, 0}};
+    if (!r.im) return {{s.a, 0}, {s.b, 0}, {s.c, 0}, {s.d, 0}, {s.e, 0}, {s.f, 0}};
     return {{0, -s.a}, {0, s.b}, {0, s.c}, {0, -s.d}, {0, s.e}, {0, -s.f}};
 }
 
@@ -179,7 +198,7 @@ long double Value(const TFRaylCal& C, const struct CPrep& P, float omega, long d
 struct LyrPrep {
     KMat K;
     Vert ra, rb;
-    int kind;       // 0: all real, four real products; 1: conjugate couples; 2: complex
+    int kind;  // 0: all real, four real products; 1: conjugate couples; 2: complex
     int sa[4], sb[4];
     int npair;
     double M[200];  // kind 0: 4 real matrices; 1: 2 complex; 2: 4 complex (Cx pairs)
@@ -263,12 +282,11 @@ void Prep(const TFRaylCal& C, float cf, CPrep& P) {
         L.rb = VertTerm(csq, bsq);
 
         // Constant part.
-        const double g = gma * (gma - 1.0), h = (gma - 1.0) / rho, mm = gma / rho,
-                     mn = 1.0 / (rho * rho), pp = 2.0 * gma - 1.0,
-                     s = rho * gma * (gma - 1.0) * (gma - 1.0), t = rho * gma * gma * (gma - 1.0);
-        L.K = KMat{-8.0 * g,          8.0 * (h + mm), -8.0 * mn,
-                   -4.0 * (s + t),    4.0 * pp * pp,  -4.0 * (h + mm),
-                   -8.0 * g * g / mn, 8.0 * (s + t),  -8.0 * g};
+        const double g = gma * (gma - 1.0), h = (gma - 1.0) / rho, mm = gma / rho, mn = 1.0 / (rho * rho),
+                     pp = 2.0 * gma - 1.0, s = rho * gma * (gma - 1.0) * (gma - 1.0),
+                     t = rho * gma * gma * (gma - 1.0);
+        L.K = KMat{-8.0 * g,        8.0 * (h + mm),    -8.0 * mn,     -4.0 * (s + t), 4.0 * pp * pp,
+                   -4.0 * (h + mm), -8.0 * g * g / mn, 8.0 * (s + t), -8.0 * g};
 
         if (P.realY && !L.ra.im && !L.rb.im) {
             L.kind = 0;
@@ -474,11 +492,9 @@ void ValueMany(const TFRaylCal& C, const CPrep& P, int n, const float* omega, lo
     }
 }
 
-long double Eval(const TFRaylCal& C, const CPrep& P, float omega, bool scaled,
-                 long double& imOut) {
+long double Eval(const TFRaylCal& C, const CPrep& P, float omega, bool scaled, long double& imOut) {
     if (P.realY)
-        return scaled ? EvalT<true, true>(C, P, omega, imOut)
-                      : EvalT<false, true>(C, P, omega, imOut);
+        return scaled ? EvalT<true, true>(C, P, omega, imOut) : EvalT<false, true>(C, P, omega, imOut);
     return scaled ? EvalT<true, false>(C, P, omega, imOut) : EvalT<false, false>(C, P, omega, imOut);
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/core/parallel.h"
 #include "inversion/engine/RaylKernel.h"
 #include "platform/core/numeric.h"
+#include "platform/core/parallel.h"
 
 namespace kvd {
 namespace {
@@ -105,8 +105,8 @@ bool FiltoMdl(const ZVFilRcd& Rec, LyrMdlRcd& Mdl, std::int32_t N) {
 
     int j = 0;
     for (int i = 1; i <= N - 2; ++i) {
-        const float f = static_cast<float>(1.0L / (static_cast<long double>(P0) -
-                                                   static_cast<long double>(i) * dP));
+        const float f =
+            static_cast<float>(1.0L / (static_cast<long double>(P0) - static_cast<long double>(i) * dP));
         Mdl.SFq[i] = f;
         while (j < fv - 1 && Fq[j] < f) ++j;
         if (Fq[j] == f) {
@@ -114,10 +114,9 @@ bool FiltoMdl(const ZVFilRcd& Rec, LyrMdlRcd& Mdl, std::int32_t N) {
         } else if (j == 0) {
             Mdl.SVr[i] = Vr[0];  // below the first point: only through rounding
         } else {
-            Mdl.SVr[i] = static_cast<float>(
-                Vr[j - 1] + (static_cast<long double>(f) - Fq[j - 1]) *
-                                (static_cast<long double>(Vr[j]) - Vr[j - 1]) /
-                                (static_cast<long double>(Fq[j]) - Fq[j - 1]));
+            Mdl.SVr[i] = static_cast<float>(Vr[j - 1] + (static_cast<long double>(f) - Fq[j - 1]) *
+                                                            (static_cast<long double>(Vr[j]) - Vr[j - 1]) /
+                                                            (static_cast<long double>(Fq[j]) - Fq[j - 1]));
         }
     }
     return true;
@@ -127,8 +126,8 @@ bool FiltoMdl(const ZVFilRcd& Rec, LyrMdlRcd& Mdl, std::int32_t N) {
 
 TFRaylCal::TFRaylCal() = default;
 
-void TFRaylCal::LoadLayers(std::int32_t lyrlm, const float* va, const float* vb,
-                           const float* ro, const float* th) {
+void TFRaylCal::LoadLayers(std::int32_t lyrlm, const float* va, const float* vb, const float* ro,
+                           const float* th) {
     Usable = false;
     if (lyrlm < 1 || lyrlm > kLyrMax) {
         Nlm = 0;
@@ -183,8 +182,7 @@ void TFRaylCal::SetVaRo() {
         const long double vs = Beta[k];
         const float q = static_cast<float>(1.9L / std::exp(std::log(vs / 2000.0L) / 3.5L));
         Alpha[k] = static_cast<float>(vs * q);
-        Rho[k] = static_cast<float>(std::exp(std::log(static_cast<long double>(Alpha[k])) / 4.0L) *
-                                    0.31L);
+        Rho[k] = static_cast<float>(std::exp(std::log(static_cast<long double>(Alpha[k])) / 4.0L) * 0.31L);
     }
 }
 
@@ -222,8 +220,7 @@ void ScanGrid(const TFRaylCal& C, bool higher, int n, const float* omegas, Hit* 
     // Float steps may fall short of Vcstp by up to a half; twice the plain
     // count cannot end a scan early.
     const long double span = (static_cast<long double>(C.Vcmax) - c) / C.Vcstp;
-    const long double maxSteps =
-        std::min(kMaxScan, span > 0 ? 2.0L * (std::ceil(span) + 1.0L) : 2.0L);
+    const long double maxSteps = std::min(kMaxScan, span > 0 ? 2.0L * (std::ceil(span) + 1.0L) : 2.0L);
 
     rayl::PrepPtr prep = rayl::NewPrep();
     std::vector<long double> R(n), Rn(n);
@@ -334,8 +331,7 @@ void TFRaylCal::GetMdlVc0(LyrMdlRcd& Mdl) {
     const auto groups = Groups(n, ParallelThreads());
     ParallelFor(static_cast<int>(groups.size()), [&](int g, int) {
         const auto& idx = groups[g];
-        FundPoints(*this, Mdl.SFq.data(), idx.data(), static_cast<int>(idx.size()),
-                   Mdl.DVc.data());
+        FundPoints(*this, Mdl.SFq.data(), idx.data(), static_cast<int>(idx.size()), Mdl.DVc.data());
     });
 }
 
@@ -372,8 +368,7 @@ void TFRaylCal::GetFilVcN(const ZVFilRcd& Rec, FVMtxRcd& Mtx) {
     const auto groups = Groups(n, ParallelThreads());
     ParallelFor(static_cast<int>(groups.size()), [&](int g, int) {
         const auto& idx = groups[g];
-        FundPoints(*this, Mtx.VrM[0].data(), idx.data(), static_cast<int>(idx.size()),
-                   Mtx.VrM[1].data());
+        FundPoints(*this, Mtx.VrM[0].data(), idx.data(), static_cast<int>(idx.size()), Mtx.VrM[1].data());
     });
     if (Nlm <= 1) return;
     ParallelFor(n, [&](int j, int) {
@@ -460,9 +455,9 @@ void TVbThOpt::GetACM() {
     });
     for (int k = 0; k < Xlm; ++k)
         for (int i = 0; i < Ylm; ++i)
-            ACM[k][i] = dxs[k] == 0 ? 0.0f
-                                    : static_cast<float>((static_cast<long double>(col[k][i]) -
-                                                          Y0A[i]) / dxs[k]);
+            ACM[k][i] = dxs[k] == 0
+                            ? 0.0f
+                            : static_cast<float>((static_cast<long double>(col[k][i]) - Y0A[i]) / dxs[k]);
     for (int k = 0; k < Xlm; ++k) {
         float g = 0;
         for (int i = 0; i < Ylm; ++i)
@@ -502,8 +497,7 @@ void TVbThOpt::GetDXA() {
 }
 
 bool TVbThOpt::StepMdl() {
-    if (Pmdl == nullptr || Xlm < 0 || Xlm > 128 || DXA.size() < static_cast<std::size_t>(Xlm))
-        return false;
+    if (Pmdl == nullptr || Xlm < 0 || Xlm > 128 || DXA.size() < static_cast<std::size_t>(Xlm)) return false;
     for (int k = 0; k < Xlm; ++k)
         if (PXA[k] == nullptr) return false;
     for (int k = 0; k < Xlm; ++k)
@@ -513,8 +507,7 @@ bool TVbThOpt::StepMdl() {
         bool small = false;
         for (int k = 0; k < Xlm; ++k) {
             if (DXA[k] == 0) continue;  // a parameter that does not move cannot get smaller
-            const long double v = static_cast<long double>(*PXA[k]) +
-                                  static_cast<long double>(L) * DXA[k];
+            const long double v = static_cast<long double>(*PXA[k]) + static_cast<long double>(L) * DXA[k];
             if (v < 0.001L) small = true;
         }
         if (!small) break;
@@ -543,9 +536,7 @@ void TVbThOpt::OptMdl(LyrMdlRcd& Mdl) {
     Pmdl = &Mdl;
     Lfct = 0;
     const int n = PointCount(Mdl);
-    if (Mdl.Lyrlm < 1 || Mdl.Lyrlm > kLyrMax || Mdl.OptLyr < 0 || Mdl.OptLyr > Mdl.Lyrlm ||
-        n < 1)
-        return;
+    if (Mdl.Lyrlm < 1 || Mdl.Lyrlm > kLyrMax || Mdl.OptLyr < 0 || Mdl.OptLyr > Mdl.Lyrlm || n < 1) return;
     {
         TFRaylCal probe;
         probe.LoadLayers(Mdl.Lyrlm, Mdl.Va, Mdl.Vb, Mdl.Ro, Mdl.Th);

@@ -26,18 +26,18 @@ inline constexpr int kLyrMax = 32;  // layers a model and the stack hold
 
 // A layer model with its fitting points.
 struct LyrMdlRcd {
-    std::int32_t Lyrlm = 0;          // number of layers, 0 = no model, at most 32
-    float Va[kLyrMax + 1] = {};      // P-wave velocity, m/s, [1..Lyrlm]
-    float Vb[kLyrMax + 1] = {};      // S-wave velocity, m/s, [1..Lyrlm]
-    float Ro[kLyrMax + 1] = {};      // density, t/m^3, [1..Lyrlm]
-    float Th[kLyrMax + 1] = {};      // thickness, m, [1..Lyrlm] (the deepest is not used)
-    long double Fitnes0 = 0;         // fitness before the last evaluation or step
-    long double Fitnes1 = 0;         // fitness after it; 0 = not evaluated yet
-    std::int32_t OptLyr = 0;         // layer the optimiser varies: 0 = all, k = layer k
-    std::int32_t SFVlm = 0;          // number of fitting points
-    std::vector<float> SFq;          // fitting frequencies, Hz, ascending, [0..SFVlm-1]
-    std::vector<float> SVr;          // observed phase velocity, m/s, [0..SFVlm-1]
-    std::vector<float> DVc;          // model fundamental-mode velocity, m/s, [0..SFVlm-1]
+    std::int32_t Lyrlm = 0;      // number of layers, 0 = no model, at most 32
+    float Va[kLyrMax + 1] = {};  // P-wave velocity, m/s, [1..Lyrlm]
+    float Vb[kLyrMax + 1] = {};  // S-wave velocity, m/s, [1..Lyrlm]
+    float Ro[kLyrMax + 1] = {};  // density, t/m^3, [1..Lyrlm]
+    float Th[kLyrMax + 1] = {};  // thickness, m, [1..Lyrlm] (the deepest is not used)
+    long double Fitnes0 = 0;     // fitness before the last evaluation or step
+    long double Fitnes1 = 0;     // fitness after it; 0 = not evaluated yet
+    std::int32_t OptLyr = 0;     // layer the optimiser varies: 0 = all, k = layer k
+    std::int32_t SFVlm = 0;      // number of fitting points
+    std::vector<float> SFq;      // fitting frequencies, Hz, ascending, [0..SFVlm-1]
+    std::vector<float> SVr;      // observed phase velocity, m/s, [0..SFVlm-1]
+    std::vector<float> DVc;      // model fundamental-mode velocity, m/s, [0..SFVlm-1]
 };
 using PLyrMdlRcd = LyrMdlRcd*;
 
@@ -69,27 +69,26 @@ public:
     TFRaylCal();
 
     // ---- the layer stack, 1-based; layer Nlm is the half-space ----
-    std::int32_t Nlm = 0;                 // layers in the stack, 0..32
-    float Thknes[kLyrMax + 1] = {};       // thickness, m (not used for layer Nlm)
-    float Alpha[kLyrMax + 1] = {};        // P-wave velocity, m/s
-    float Beta[kLyrMax + 1] = {};         // S-wave velocity, m/s
-    float Rho[kLyrMax + 1] = {};          // density, t/m^3
-    bool Usable = false;                  // the loaded model passed the checks above
+    std::int32_t Nlm = 0;            // layers in the stack, 0..32
+    float Thknes[kLyrMax + 1] = {};  // thickness, m (not used for layer Nlm)
+    float Alpha[kLyrMax + 1] = {};   // P-wave velocity, m/s
+    float Beta[kLyrMax + 1] = {};    // S-wave velocity, m/s
+    float Rho[kLyrMax + 1] = {};     // density, t/m^3
+    bool Usable = false;             // the loaded model passed the checks above
 
     // ---- search settings ----
-    float Omega = 0;    // angular frequency 2 pi f, rad/s
-    float Prea = 0;     // velocity at which the next search starts, m/s
-    float Vcmin = 0;    // 0.8 x the least S-wave velocity of the stack, m/s
-    float Vcstp = 0;    // scan step, Vcmin / 50.3333, m/s
-    float Erlm = 0;     // root tolerance, Vcstp / 3, m/s
+    float Omega = 0;      // angular frequency 2 pi f, rad/s
+    float Prea = 0;       // velocity at which the next search starts, m/s
+    float Vcmin = 0;      // 0.8 x the least S-wave velocity of the stack, m/s
+    float Vcstp = 0;      // scan step, Vcmin / 50.3333, m/s
+    float Erlm = 0;       // root tolerance, Vcstp / 3, m/s
     float Vcmax = 10000;  // highest velocity a search reaches, m/s
-    float ImgFrl = 0;   // imaginary part of the last secular value
-    float SeaH = 0;     // water depth; always 0
+    float ImgFrl = 0;     // imaginary part of the last secular value
+    float SeaH = 0;       // water depth; always 0
 
     // Loads a model into the stack (layers copied, AddBtmLyr, SetVaRo,
     // SetVcRng) and checks it. vb/th/va/ro are 1-based arrays.
-    void LoadLayers(std::int32_t lyrlm, const float* va, const float* vb, const float* ro,
-                    const float* th);
+    void LoadLayers(std::int32_t lyrlm, const float* va, const float* vb, const float* ro, const float* th);
 
     // Appends a half-space twice as fast as the fastest layer when the
     // deepest layer is not the fastest (the deepest then gets 10 x its top
@@ -134,21 +133,21 @@ public:
 // Layer-model optimiser: fitness and damped Gauss-Newton steps on Vb and Th.
 class TVbThOpt {
 public:
-    TFRaylCal Mcal;                       // the calculator
-    PLyrMdlRcd Pmdl = nullptr;            // model of the current call (not owned)
-    std::int32_t Xlm = 0;                 // number of varied parameters
-    std::int32_t Ylm = 0;                 // number of fitting points
-    std::vector<std::vector<float>> ACM;  // Jacobian [Xlm][Ylm], m/s per unit parameter
-    std::vector<std::vector<float>> AAM;  // damped normal matrix, reduced in place
-    std::vector<std::vector<float>> AAM0; // normal matrix [Xlm][Xlm]
-    std::vector<float> Y0A;               // computed velocities of the unvaried model
-    std::vector<float> DXA;               // the step
-    std::vector<float> GA;                // gradient
-    std::vector<float> TA;                // right-hand side during the elimination
-    float* PXA[128] = {};                 // the varied parameters (Vb or Th elements of *Pmdl)
-    float Mfct = 2.0f;                    // damping added to the diagonal
-    float Lfct = 1.0f;                    // step factor used; 0 = step refused
-    long double FitAs = 0;                // fitness of the last evaluated model
+    TFRaylCal Mcal;                        // the calculator
+    PLyrMdlRcd Pmdl = nullptr;             // model of the current call (not owned)
+    std::int32_t Xlm = 0;                  // number of varied parameters
+    std::int32_t Ylm = 0;                  // number of fitting points
+    std::vector<std::vector<float>> ACM;   // Jacobian [Xlm][Ylm], m/s per unit parameter
+    std::vector<std::vector<float>> AAM;   // damped normal matrix, reduced in place
+    std::vector<std::vector<float>> AAM0;  // normal matrix [Xlm][Xlm]
+    std::vector<float> Y0A;                // computed velocities of the unvaried model
+    std::vector<float> DXA;                // the step
+    std::vector<float> GA;                 // gradient
+    std::vector<float> TA;                 // right-hand side during the elimination
+    float* PXA[128] = {};                  // the varied parameters (Vb or Th elements of *Pmdl)
+    float Mfct = 2.0f;                     // damping added to the diagonal
+    float Lfct = 1.0f;                     // step factor used; 0 = step refused
+    long double FitAs = 0;                 // fitness of the last evaluated model
 
     // Evaluates Mdl: DVc, Fitnes0 := old Fitnes1, Fitnes1 := fitness.
     void FitMdl(LyrMdlRcd& Mdl);
@@ -161,9 +160,9 @@ public:
 
     // The parts of a step, on Pmdl, PXA[0..Xlm-1] and the work arrays as
     // OptMdl sets them up (public so that each rule can be checked alone).
-    void GetFitAs();   // fitness of Pmdl's DVc into FitAs
-    void GetACM();     // Jacobian, gradient, normal matrix
-    void GetDXA();     // damped solve for the step
+    void GetFitAs();  // fitness of Pmdl's DVc into FitAs
+    void GetACM();    // Jacobian, gradient, normal matrix
+    void GetDXA();    // damped solve for the step
     // Shortens the step by halves from Lfct until every moving parameter
     // stays >= 0.001, applies it and evaluates; false (nothing applied) for
     // a non-finite step or after 60 halvings.

@@ -43,7 +43,7 @@ public:
         MsgKind kind;
         std::string text;
     };
-    MessageRecorder();   // installs itself
+    MessageRecorder();            // installs itself
     ~MessageRecorder() override;  // puts back the previous service
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;

@@ -95,7 +95,9 @@ bool MatchesFilter(const std::string& path, const std::vector<std::string>& patt
     return false;
 }
 
-FileDialogService* SetFileDialogService(FileDialogService* service) { return std::exchange(g_service, service); }
+FileDialogService* SetFileDialogService(FileDialogService* service) {
+    return std::exchange(g_service, service);
+}
 
 std::string OverwriteQuestion(const std::string& path) {
     return NameOf(path) + " already exists.\nDo you want to replace it?";

@@ -75,7 +75,7 @@ public:
     int filterIndex = 1;     // 1-based
     std::string defaultExt;  // without the dot, e.g. "BMP"
     std::string initialDir;
-    std::string fileName;    // after Execute: the full path of the chosen file
+    std::string fileName;  // after Execute: the full path of the chosen file
     bool overwritePrompt = false;
     bool fileMustExist = false;
     bool hideReadOnly = false;
@@ -97,7 +97,9 @@ public:
     ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
     ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
 
-    void Accept(const std::string& path, int filterIndex = 0) { script_.push_back({true, path, filterIndex}); }
+    void Accept(const std::string& path, int filterIndex = 0) {
+        script_.push_back({true, path, filterIndex});
+    }
     void Cancel() { script_.push_back({}); }
 
     FileDialogAnswer Run(const FileDialogRequest& request) override;

@@ -6,8 +6,8 @@
 
 namespace kvd {
 
-bool FileExists(const std::string& path);          // a regular file (or device) is there
-std::int64_t FileSize(const std::string& path);    // bytes, or -1 when it cannot be told
+bool FileExists(const std::string& path);        // a regular file (or device) is there
+std::int64_t FileSize(const std::string& path);  // bytes, or -1 when it cannot be told
 
 // Free bytes on the file system that holds `path` (or its folder when the
 // file does not exist yet), via statvfs; -1 when unknown.

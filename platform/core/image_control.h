@@ -18,7 +18,7 @@ enum ShiftState : unsigned {
     kShiftKey = 1u,
     kAltKey = 2u,
     kCtrlKey = 4u,
-    kLeftButton = 8u,    // held during the event
+    kLeftButton = 8u,  // held during the event
     kRightButton = 16u,
     kMiddleButton = 32u,
     kDoubleClick = 64u,

@@ -28,13 +28,9 @@ static std::string Printf(const char* fmt, int width, int decimals, long double 
     return big;
 }
 
-std::string FmtF(long double v, int width, int decimals) {
-    return Printf("%*.*Lf", width, decimals, v);
-}
+std::string FmtF(long double v, int width, int decimals) { return Printf("%*.*Lf", width, decimals, v); }
 
-std::string FmtE(long double v, int width, int decimals) {
-    return Printf("%*.*Le", width, decimals, v);
-}
+std::string FmtE(long double v, int width, int decimals) { return Printf("%*.*Le", width, decimals, v); }
 
 std::string FmtI(long long v, int width) {
     char buf[64];

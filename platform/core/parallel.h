@@ -26,7 +26,6 @@ void ParallelFor(int n, const std::function<void(int index, int worker)>& fn);
 // minChunk items, at most one per thread (and at most maxParts when it is
 // above 0).
 void ParallelRanges(std::int64_t n, std::int64_t minChunk,
-                    const std::function<void(std::int64_t begin, std::int64_t end)>& fn,
-                    int maxParts = 0);
+                    const std::function<void(std::int64_t begin, std::int64_t end)>& fn, int maxParts = 0);
 
 }  // namespace kvd

@@ -15,8 +15,7 @@ bool Bitmap::SetSize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == width_ && height == height_) return true;
-    if (width > kMaxSide || height > kMaxSide ||
-        static_cast<std::int64_t>(width) * height > kMaxPixels)
+    if (width > kMaxSide || height > kMaxSide || static_cast<std::int64_t>(width) * height > kMaxPixels)
         return false;
     std::vector<std::uint32_t> next;
     try {
@@ -67,8 +66,8 @@ std::vector<std::uint8_t> BmpHeader(int width, int height) {
     Put32(b, 14, 40);  // info header size
     Put32(b, 18, static_cast<std::uint32_t>(width));
     Put32(b, 22, static_cast<std::uint32_t>(height));  // positive: bottom-up
-    Put16(b, 26, 1);   // planes
-    Put16(b, 28, 24);  // bits per pixel
+    Put16(b, 26, 1);                                   // planes
+    Put16(b, 28, 24);                                  // bits per pixel
     Put32(b, 34, static_cast<std::uint32_t>(image));
     return b;
 }

@@ -11,12 +11,9 @@ using i64 = std::int64_t;
 
 std::uint32_t Apply(PenMode mode, std::uint32_t dst, std::uint32_t pen) {
     switch (mode) {
-        case PenMode::Xor:
-            return 0xFF000000u | ((dst ^ pen) & 0x00FFFFFFu);
-        case PenMode::NotXor:
-            return 0xFF000000u | (~(dst ^ pen) & 0x00FFFFFFu);
-        case PenMode::Copy:
-            break;
+        case PenMode::Xor: return 0xFF000000u | ((dst ^ pen) & 0x00FFFFFFu);
+        case PenMode::NotXor: return 0xFF000000u | (~(dst ^ pen) & 0x00FFFFFFu);
+        case PenMode::Copy: break;
     }
     return pen;
 }
@@ -256,6 +253,8 @@ void Canvas::TextOut(int x, int y, const std::string& text) {
 
 int Canvas::TextWidth(const std::string& text) const { return CurrentTextEngine().Measure(text, font).width; }
 
-int Canvas::TextHeight(const std::string& text) const { return CurrentTextEngine().Measure(text, font).height; }
+int Canvas::TextHeight(const std::string& text) const {
+    return CurrentTextEngine().Measure(text, font).height;
+}
 
 }  // namespace kvd

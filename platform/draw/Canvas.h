@@ -81,7 +81,7 @@ public:
     void LineTo(int x, int y);
     Point PenPos() const { return pos_; }
 
-    ColorRef Pixel(int x, int y) const { return bmp_->GetPixel(x, y); }  // kInvalidColor outside
+    ColorRef Pixel(int x, int y) const { return bmp_->GetPixel(x, y); }   // kInvalidColor outside
     void SetPixel(int x, int y, ColorRef c) { bmp_->SetPixel(x, y, c); }  // always plain copy
 
     // Fills with the brush colour, always in copy mode; a clear brush fills

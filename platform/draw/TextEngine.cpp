@@ -38,8 +38,8 @@ TextExtent FixedCellTextEngine::Measure(const std::string& text, const FontSpec&
     return {static_cast<int>(std::min<std::int64_t>(w, 0x7FFFFFFF)), CellHeight(font)};
 }
 
-void FixedCellTextEngine::Draw(Bitmap& bmp, int x, int y, const std::string& text,
-                               const FontSpec& font, bool transparent, ColorRef background) {
+void FixedCellTextEngine::Draw(Bitmap& bmp, int x, int y, const std::string& text, const FontSpec& font,
+                               bool transparent, ColorRef background) {
     const int cw = CellWidth(font);
     const int ch = CellHeight(font);
     if (x >= bmp.Width() || y >= bmp.Height() || static_cast<std::int64_t>(y) + ch <= 0) return;

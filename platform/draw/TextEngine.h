@@ -49,8 +49,8 @@ public:
     static int CellHeight(const FontSpec& font);  // |height|, 11 for 0
     static int CellWidth(const FontSpec& font);
     TextExtent Measure(const std::string& text, const FontSpec& font) override;
-    void Draw(Bitmap& bmp, int x, int y, const std::string& text, const FontSpec& font,
-              bool transparent, ColorRef background) override;
+    void Draw(Bitmap& bmp, int x, int y, const std::string& text, const FontSpec& font, bool transparent,
+              ColorRef background) override;
 };
 
 // Installs `engine` (not owned; nullptr restores the fixed-cell default)

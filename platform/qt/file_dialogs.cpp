@@ -64,7 +64,8 @@ FileDialogAnswer QtFileDialogService::Run(const FileDialogRequest& request) {
     // With the details hidden Qt may answer the shown name only.
     const QString sel = dlg.selectedNameFilter();
     for (qsizetype i = 0; i < filters.size(); ++i)
-        if (sel == filters.at(i) || sel.trimmed() == ToQ(request.filters[static_cast<std::size_t>(i)].name).trimmed()) {
+        if (sel == filters.at(i) ||
+            sel.trimmed() == ToQ(request.filters[static_cast<std::size_t>(i)].name).trimmed()) {
             a.filterIndex = static_cast<int>(i) + 1;
             break;
         }

@@ -57,8 +57,6 @@ QFont MapFont(const std::string& family, int height, bool bold) {
 
 QFont FormFont() { return MapFont("MS Sans Serif", -11); }
 
-int TextWidth(const QFont& font, const QString& text) {
-    return QFontMetrics(font).horizontalAdvance(text);
-}
+int TextWidth(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); }
 
 }  // namespace kvd::qt

@@ -58,8 +58,8 @@ bool QtPrinterService::PrintBitmap(int x, int y, const Bitmap& bmp) {
         return false;
     }
     if (bmp.Empty()) return true;
-    const QImage view(reinterpret_cast<const uchar*>(bmp.Bits()), bmp.Width(), bmp.Height(), bmp.BytesPerLine(),
-                      QImage::Format_RGB32);
+    const QImage view(reinterpret_cast<const uchar*>(bmp.Bits()), bmp.Width(), bmp.Height(),
+                      bmp.BytesPerLine(), QImage::Format_RGB32);
     painter_->setCompositionMode(QPainter::CompositionMode_Source);
     painter_->drawImage(QPoint(x, y), view);
     return true;

@@ -3,17 +3,17 @@
 #include "platform/core/busy.h"
 #include "platform/core/post.h"
 #include "platform/core/waitloop.h"
+#include "platform/qt/convert.h"
 #include "platform/qt/file_dialogs.h"
 #include "platform/qt/printer.h"
 #include "platform/qt/timers.h"
-#include "platform/qt/convert.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QAbstractEventDispatcher>
 #include <QPointer>
 #include <QThread>
 

@@ -11,8 +11,8 @@ namespace kvd::qt {
 class QtTextEngine : public TextEngine {
 public:
     TextExtent Measure(const std::string& text, const FontSpec& font) override;
-    void Draw(Bitmap& bmp, int x, int y, const std::string& text, const FontSpec& font,
-              bool transparent, ColorRef background) override;
+    void Draw(Bitmap& bmp, int x, int y, const std::string& text, const FontSpec& font, bool transparent,
+              ColorRef background) override;
 
     static QFont ToQFont(const FontSpec& font);
 };

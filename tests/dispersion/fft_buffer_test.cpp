@@ -159,13 +159,15 @@ TEST_P(FFTBufAccuracy, RealForwardAndInverseMatchLongDoubleDFT) {
     for (int k = 0; k <= N / 2; ++k) full[static_cast<std::size_t>(k)] = bins[static_cast<std::size_t>(k)];
     full[0] = CL(full[0].real(), 0);
     full[static_cast<std::size_t>(N / 2)] = CL(full[static_cast<std::size_t>(N / 2)].real(), 0);
-    for (int k = N / 2 + 1; k < N; ++k) full[static_cast<std::size_t>(k)] = std::conj(full[static_cast<std::size_t>(N - k)]);
+    for (int k = N / 2 + 1; k < N; ++k)
+        full[static_cast<std::size_t>(k)] = std::conj(full[static_cast<std::size_t>(N - k)]);
     const auto back = kvdtest::RefFFT(full, +1, std::ldexp(1.0L, (b.vM - 1) / 2) / N);
     b.doRIFFT();
     std::vector<CL> got(static_cast<std::size_t>(N));
     for (int k = 0; k < N; ++k) got[static_cast<std::size_t>(k)] = CL(b.PSBuf[k], 0);
     std::vector<CL> want(static_cast<std::size_t>(N));
-    for (int k = 0; k < N; ++k) want[static_cast<std::size_t>(k)] = CL(back[static_cast<std::size_t>(k)].real(), 0);
+    for (int k = 0; k < N; ++k)
+        want[static_cast<std::size_t>(k)] = CL(back[static_cast<std::size_t>(k)].real(), 0);
     const auto ei = kvdtest::Compare(got, want);
     EXPECT_LT(ei.rms, 1e-6);
     EXPECT_LT(ei.max, 2e-6);
@@ -227,7 +229,8 @@ TEST(FFTBuf, CosineOfOneBinGivesOneRealPeak) {
     const int m = 37;
     b.Clear();
     for (int n = 0; n < b.vN; ++n)
-        b.PSBuf[n] = static_cast<float>(std::cos(2.0L * 3.141592653589793238462643383279502884L * m * n / b.vN));
+        b.PSBuf[n] =
+            static_cast<float>(std::cos(2.0L * 3.141592653589793238462643383279502884L * m * n / b.vN));
     b.doRFFT();
     EXPECT_NEAR(b.Pbuf[2 * m], 1024.0 / 2 / 16, 1e-3);
     EXPECT_NEAR(b.Pbuf[2 * m + 1], 0.0, 1e-3);

@@ -116,7 +116,8 @@ void SequentialFilter(TKVDFT2D& T, const kvd::FKPicks& p) {
             float s = 0;
             for (int r = 0; r < 5; ++r)
                 for (int q = j - 2; q <= j + 2; ++q)
-                    s = static_cast<float>(s + static_cast<long double>(T.FAM[r][q - j + 2]) * M[r][((q % hN) + hN) % hN]);
+                    s = static_cast<float>(s + static_cast<long double>(T.FAM[r][q - j + 2]) *
+                                                   M[r][((q % hN) + hN) % hN]);
             S[j] = s;
         }
         T.LoadCol(f);
@@ -200,8 +201,7 @@ void ExpectSameFloats(bool reversed, kvd::FKPicks (*picks)(const TKVDFT2D&)) {
     seq.Fextr = true;
     SequentialExtract(seq, Es);
     kvd::SetParallelThreads(0);
-    for (int k = 0; k < P->Nch; ++k)
-        ASSERT_EQ(std::memcmp(Ef.TrcpA[k], Es.TrcpA[k], 4 * P->Tsz), 0) << k;
+    for (int k = 0; k < P->Nch; ++k) ASSERT_EQ(std::memcmp(Ef.TrcpA[k], Es.TrcpA[k], 4 * P->Tsz), 0) << k;
 }
 
 }  // namespace
@@ -210,5 +210,6 @@ TEST_P(Sequential, FastPathsGiveTheSameFloats) { ExpectSameFloats(GetParam(), Mi
 
 TEST_P(Sequential, PicksFromTheLowestRowGiveTheSameFloats) { ExpectSameFloats(GetParam(), LowPicks); }
 
-INSTANTIATE_TEST_SUITE_P(Numbering, Sequential, ::testing::Values(false, true),
-                         [](const auto& i) { return i.param ? std::string("far_to_near") : std::string("near_to_far"); });
+INSTANTIATE_TEST_SUITE_P(Numbering, Sequential, ::testing::Values(false, true), [](const auto& i) {
+    return i.param ? std::string("far_to_near") : std::string("near_to_far");
+});

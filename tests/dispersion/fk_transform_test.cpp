@@ -87,7 +87,8 @@ TEST_P(FKSizing, FollowsTheBandAndPaddingRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FKSizing,
-    ::testing::Values(FKSizeRow{"example", 24, 1024, 4, 0.0005f, 2.0f, 2048, 256, 256, 0.9765625f, 0.5f, 0.001953125f},
+    ::testing::Values(FKSizeRow{"example", 24, 1024, 4, 0.0005f, 2.0f, 2048, 256, 256, 0.9765625f, 0.5f,
+                                0.001953125f},
                       FKSizeRow{"fsg16", 24, 1024, 16, 0.0005f, 2.0f, 2048, 1024, 256, 0, 0, 0},
                       FKSizeRow{"fsg1", 24, 1000, 1, 0.0005f, 2.0f, 8192, 256, 256, 0, 0, 0},
                       FKSizeRow{"nch48", 48, 1024, 4, 0.001f, 1.0f, 2048, 256, 512, 0, 1.0f, 0},
@@ -147,7 +148,8 @@ TEST(FKTransform, MatchesLongDoubleTwoDimensionalDFTOfTheLayout) {
                 long double acc = 0;
                 for (int t = -2; t <= 2; ++t)
                     if (s + t >= 0 && s + t < tsz)
-                        acc += (long double)T.FAM[ka][t + 2] * a[s + t] + (long double)T.FAM[kb][t + 2] * b[s + t];
+                        acc += (long double)T.FAM[ka][t + 2] * a[s + t] +
+                               (long double)T.FAM[kb][t + 2] * b[s + t];
                 o[s] = static_cast<float>(acc);
             }
             return o;
@@ -332,8 +334,8 @@ TEST(FKTransform, PlainInverseReturnsTheWeightedTraces) {
     for (int k = 0; k < 5; ++k)
         for (int n = 0; n < 300; ++n) {
             const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * n / 299.0);
-            P->TrcpA[k][n] = static_cast<int>(std::lround(
-                hann * (20000 * std::sin(0.21 * n + k) + 7000 * std::cos(0.05 * n * (k + 1)))));
+            P->TrcpA[k][n] = static_cast<int>(
+                std::lround(hann * (20000 * std::sin(0.21 * n + k) + 7000 * std::cos(0.05 * n * (k + 1)))));
         }
     TKVDFT2D T;
     ASSERT_TRUE(T.JointoData(P.get(), 256, 16, 8));
@@ -360,8 +362,7 @@ TEST(FKTransform, AmplitudeRowsAreTheModuliOfAColumn) {
     ASSERT_TRUE(T.JointoData(P.get(), 256, 4, 8));
     std::vector<float> a(static_cast<std::size_t>(T.hN) + 8, -1.0f);
     T.AFRowOut(a.data(), T.hN - 1, 30);
-    for (int k = 0; k < T.hN; ++k)
-        EXPECT_FLOAT_EQ(a[k], std::hypot(T.Re(k, 30), T.Im(k, 30)));
+    for (int k = 0; k < T.hN; ++k) EXPECT_FLOAT_EQ(a[k], std::hypot(T.Re(k, 30), T.Im(k, 30)));
     EXPECT_EQ(a[T.hN], -1.0f);
     // Rows beyond the transform are refused; a count beyond the buffer is cut.
     std::vector<float> b(4, -1.0f);
@@ -378,7 +379,8 @@ TEST(FKTransform, DegenerateHeadersFlowThrough) {
             for (int n = 0; n < 128; ++n) P->TrcpA[k][n] = (n * 37 + k * 11) % 200 - 100;
         TKVDFT2D T;
         ASSERT_TRUE(T.JointoData(P.get(), 16, 8, 8));
-        std::vector<std::int32_t> k1(static_cast<std::size_t>(T.flm), 2), k2(static_cast<std::size_t>(T.flm), 9);
+        std::vector<std::int32_t> k1(static_cast<std::size_t>(T.flm), 2),
+            k2(static_cast<std::size_t>(T.flm), 9);
         T.KBndIFFT(k1, k2, 1, T.flm - 2);
         kvd::TrcSet E(6, 128);
         EXPECT_TRUE(T.ExtractData(&E));

@@ -92,8 +92,7 @@ TEST(ModeFilter, RunningTwiceEqualsRunningOnceWithTheSecondPicks) {
     auto Ea = EmptyLike(*P), Eb = EmptyLike(*P);
     a.ExtractData(Ea.get());
     b.ExtractData(Eb.get());
-    for (int k = 0; k < P->Nch; ++k)
-        ASSERT_EQ(std::memcmp(Ea->TrcpA[k], Eb->TrcpA[k], 4 * P->Tsz), 0) << k;
+    for (int k = 0; k < P->Nch; ++k) ASSERT_EQ(std::memcmp(Ea->TrcpA[k], Eb->TrcpA[k], 4 * P->Tsz), 0) << k;
 }
 
 TEST(ModeFilter, UnpickedRowInheritsTheBandBelow) {
@@ -176,7 +175,8 @@ TEST(ModeFilter, ExtractionKeepsThePickedModeAndDropsTheFastWave) {
     ASSERT_TRUE(To.JointoData(Ponly.get(), 256, 4, 8));
     const int b0 = static_cast<int>(std::ceil(15 / Tm.dF)), b1 = static_cast<int>(50 / Tm.dF);
     auto picks = kvdtest::AutoPick(Tm, b0, b1, [&](int f) {
-        return static_cast<int>(std::lround(f * Tm.dF * Tm.hN * 2.0 / kvdtest::DispersiveC(f * Tm.dF))) % Tm.hN;
+        return static_cast<int>(std::lround(f * Tm.dF * Tm.hN * 2.0 / kvdtest::DispersiveC(f * Tm.dF))) %
+               Tm.hN;
     });
     Tm.KBndIFFT(picks);
     To.KBndIFFT(picks);
@@ -250,8 +250,7 @@ TEST(ModeFilter, ResultsDoNotDependOnTheThreadCount) {
     b.ExtractData(Eb.get());
     kvd::SetParallelThreads(0);
     EXPECT_TRUE(SameColumns(a, b));
-    for (int k = 0; k < P->Nch; ++k)
-        ASSERT_EQ(std::memcmp(Ea->TrcpA[k], Eb->TrcpA[k], 4 * P->Tsz), 0) << k;
+    for (int k = 0; k < P->Nch; ++k) ASSERT_EQ(std::memcmp(Ea->TrcpA[k], Eb->TrcpA[k], 4 * P->Tsz), 0) << k;
 }
 
 TEST(ModeFilter, ExtractionNeedsAFilterRunAndAMatchingRecord) {

@@ -180,13 +180,10 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadCurve,
-    ::testing::Values(BadRow{"Descending", {20, 15, 10, 5}, 4},
-                      BadRow{"Repeated", {5, 10, 10, 20}, 4},
-                      BadRow{"ZeroFrequency", {0, 10, 20}, 3},
-                      BadRow{"Negative", {-5, 10, 20}, 3}, BadRow{"NaN", {5, kNaN, 20}, 3},
-                      BadRow{"OnePoint", {5}, 2}, BadRow{"NoPoints", {}, 2},
-                      BadRow{"OneFittingPoint", {5, 10, 20}, 1},
-                      BadRow{"NegativeN", {5, 10, 20}, -3}),
+    ::testing::Values(BadRow{"Descending", {20, 15, 10, 5}, 4}, BadRow{"Repeated", {5, 10, 10, 20}, 4},
+                      BadRow{"ZeroFrequency", {0, 10, 20}, 3}, BadRow{"Negative", {-5, 10, 20}, 3},
+                      BadRow{"NaN", {5, kNaN, 20}, 3}, BadRow{"OnePoint", {5}, 2}, BadRow{"NoPoints", {}, 2},
+                      BadRow{"OneFittingPoint", {5, 10, 20}, 1}, BadRow{"NegativeN", {5, 10, 20}, -3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BadCurve, CountLargerThanThePoints) {

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/parallel.h"
 #include "inversion/engine/ZVSInv.h"
+#include "platform/core/parallel.h"
 
 namespace {
 
 using kvd::LyrMdlRcd;
 using kvd::TVbThOpt;
 
-LyrMdlRcd Model(const std::vector<float>& vs, const std::vector<float>& th,
-                const std::vector<float>& f, const std::vector<float>& obs) {
+LyrMdlRcd Model(const std::vector<float>& vs, const std::vector<float>& th, const std::vector<float>& f,
+                const std::vector<float>& obs) {
     LyrMdlRcd m;
     m.Lyrlm = static_cast<int>(vs.size());
     for (int k = 1; k <= m.Lyrlm; ++k) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/parallel.h"
 #include "inversion/engine/ZVSInv.h"
+#include "platform/core/parallel.h"
 #include "tests/inversion/rayl_oracle.h"
 
 namespace {
@@ -99,8 +99,8 @@ TEST(Curves, TwoLayerWorkedModes) {
     struct {
         int col;
         double m0, m1, m2;
-    } want[] = {{0, 355.38, 0, 0}, {1, 241.64, 367.78, 0}, {3, 192.22, 320.97, 383.66},
-                {7, 190.24, 214.29, 265.44}};
+    } want[] = {
+        {0, 355.38, 0, 0}, {1, 241.64, 367.78, 0}, {3, 192.22, 320.97, 383.66}, {7, 190.24, 214.29, 265.44}};
     for (const auto& w : want) {
         EXPECT_EQ(m.VrM[0][w.col], 5.0f * (w.col + 1));
         EXPECT_NEAR(m.VrM[1][w.col], w.m0, 0.02) << w.col;
@@ -202,26 +202,23 @@ TEST_P(Reference, WithinTheRootTolerance) {
     }
 }
 
-#define REF(model, mode, f, v) RefRow{#model "_mode" #mode "_" #f "Hz", &model, mode, f, v}
+#define REF(model, mode, f, v) \
+    RefRow { #model "_mode" #mode "_" #f "Hz", &model, mode, f, v }
 INSTANTIATE_TEST_SUITE_P(
     Table, Reference,
     ::testing::Values(
-        REF(M2, 0, 5, 390.139), REF(M2, 0, 8, 333.785), REF(M2, 0, 12, 238.656),
-        REF(M2, 0, 20, 180.995), REF(M2, 0, 35, 148.460), REF(M2, 0, 60, 143.161),
-        REF(M2, 1, 5, 0), REF(M2, 1, 8, 412.402), REF(M2, 1, 12, 349.237),
-        REF(M2, 1, 20, 272.934), REF(M2, 1, 35, 217.367), REF(M2, 1, 60, 189.577),
+        REF(M2, 0, 5, 390.139), REF(M2, 0, 8, 333.785), REF(M2, 0, 12, 238.656), REF(M2, 0, 20, 180.995),
+        REF(M2, 0, 35, 148.460), REF(M2, 0, 60, 143.161), REF(M2, 1, 5, 0), REF(M2, 1, 8, 412.402),
+        REF(M2, 1, 12, 349.237), REF(M2, 1, 20, 272.934), REF(M2, 1, 35, 217.367), REF(M2, 1, 60, 189.577),
         REF(M2, 2, 5, 0), REF(M2, 2, 8, 0), REF(M2, 2, 12, 444.124), REF(M2, 2, 20, 355.770),
-        REF(M2, 2, 35, 285.042), REF(M2, 2, 60, 222.146),
-        REF(M3, 0, 5, 429.152), REF(M3, 0, 8, 200.978), REF(M3, 0, 12, 185.672),
-        REF(M3, 0, 20, 195.405), REF(M3, 0, 35, 165.330), REF(M3, 0, 60, 154.092),
-        REF(M3, 1, 5, 495.606), REF(M3, 1, 8, 419.090), REF(M3, 1, 12, 370.451),
-        REF(M3, 1, 20, 280.813), REF(M3, 1, 35, 214.043), REF(M3, 1, 60, 168.587),
-        REF(M4, 0, 5, 530.593), REF(M4, 0, 8, 262.159), REF(M4, 0, 12, 232.669),
-        REF(M4, 0, 20, 244.363), REF(M4, 0, 35, 212.165), REF(M4, 0, 60, 203.396),
-        REF(M6, 0, 5, 428.911), REF(M6, 0, 8, 378.696), REF(M6, 0, 12, 231.929),
-        REF(M6, 0, 20, 151.059), REF(M6, 0, 35, 121.598), REF(M6, 0, 60, 115.061),
-        REF(M6, 1, 5, 0), REF(M6, 1, 8, 400.889), REF(M6, 1, 12, 305.206),
-        REF(M6, 1, 20, 236.497), REF(M6, 1, 35, 181.160), REF(M6, 1, 60, 153.731)),
+        REF(M2, 2, 35, 285.042), REF(M2, 2, 60, 222.146), REF(M3, 0, 5, 429.152), REF(M3, 0, 8, 200.978),
+        REF(M3, 0, 12, 185.672), REF(M3, 0, 20, 195.405), REF(M3, 0, 35, 165.330), REF(M3, 0, 60, 154.092),
+        REF(M3, 1, 5, 495.606), REF(M3, 1, 8, 419.090), REF(M3, 1, 12, 370.451), REF(M3, 1, 20, 280.813),
+        REF(M3, 1, 35, 214.043), REF(M3, 1, 60, 168.587), REF(M4, 0, 5, 530.593), REF(M4, 0, 8, 262.159),
+        REF(M4, 0, 12, 232.669), REF(M4, 0, 20, 244.363), REF(M4, 0, 35, 212.165), REF(M4, 0, 60, 203.396),
+        REF(M6, 0, 5, 428.911), REF(M6, 0, 8, 378.696), REF(M6, 0, 12, 231.929), REF(M6, 0, 20, 151.059),
+        REF(M6, 0, 35, 121.598), REF(M6, 0, 60, 115.061), REF(M6, 1, 5, 0), REF(M6, 1, 8, 400.889),
+        REF(M6, 1, 12, 305.206), REF(M6, 1, 20, 236.497), REF(M6, 1, 35, 181.160), REF(M6, 1, 60, 153.731)),
     [](const auto& info) { return std::string(info.param.name); });
 #undef REF
 
@@ -385,21 +382,20 @@ TEST_P(Hostile, GivesNoCurveAndReturns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Hostile,
-    ::testing::Values(HostileRow{"ZeroVs", 3, {200, 0, 400}, {5, 5, 0}},
-                      HostileRow{"NegativeVs", 3, {200, -250, 400}, {5, 5, 0}},
-                      HostileRow{"NaNVs", 3, {kNaN, kNaN, kNaN}, {5, 5, 0}},
-                      HostileRow{"InfiniteVs", 2, {200, kInf, 0}, {5, 0, 0}},
-                      HostileRow{"ZeroThickness", 3, {200, 300, 400}, {5, 0, 0}},
-                      HostileRow{"NaNThickness", 3, {200, 300, 400}, {kNaN, 5, 0}},
-                      HostileRow{"NegativeThickness", 2, {200, 300, 0}, {-5, 0, 0}},
-                      HostileRow{"DenormalVs", 3, {1e-40f, 300, 400}, {5, 5, 0}},
-                      HostileRow{"FarTooSlowVs", 3, {200, 0.001f, 400}, {5, 5, 0}},
-                      HostileRow{"NoLayers", 0, {200, 300, 400}, {5, 5, 5}},
-                      HostileRow{"TooManyLayers", 33, {200, 300, 400}, {5, 5, 5}},
-                      HostileRow{"NegativeCount", -4, {200, 300, 400}, {5, 5, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Hostile,
+                         ::testing::Values(HostileRow{"ZeroVs", 3, {200, 0, 400}, {5, 5, 0}},
+                                           HostileRow{"NegativeVs", 3, {200, -250, 400}, {5, 5, 0}},
+                                           HostileRow{"NaNVs", 3, {kNaN, kNaN, kNaN}, {5, 5, 0}},
+                                           HostileRow{"InfiniteVs", 2, {200, kInf, 0}, {5, 0, 0}},
+                                           HostileRow{"ZeroThickness", 3, {200, 300, 400}, {5, 0, 0}},
+                                           HostileRow{"NaNThickness", 3, {200, 300, 400}, {kNaN, 5, 0}},
+                                           HostileRow{"NegativeThickness", 2, {200, 300, 0}, {-5, 0, 0}},
+                                           HostileRow{"DenormalVs", 3, {1e-40f, 300, 400}, {5, 5, 0}},
+                                           HostileRow{"FarTooSlowVs", 3, {200, 0.001f, 400}, {5, 5, 0}},
+                                           HostileRow{"NoLayers", 0, {200, 300, 400}, {5, 5, 5}},
+                                           HostileRow{"TooManyLayers", 33, {200, 300, 400}, {5, 5, 5}},
+                                           HostileRow{"NegativeCount", -4, {200, 300, 400}, {5, 5, 5}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The deepest thickness is never used, so any value there is acceptable.
 TEST(Hostile, DeepestThicknessMayBeAnything) {

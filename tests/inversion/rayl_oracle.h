@@ -19,9 +19,7 @@ struct Layer {
 // 0 < x < 1, by bisection; returns c / vs.
 inline long double RayleighRatio(long double vp, long double vs) {
     const long double g = (vs * vs) / (vp * vp);
-    auto f = [&](long double x) {
-        return (2 - x) * (2 - x) - 4 * std::sqrt(1 - g * x) * std::sqrt(1 - x);
-    };
+    auto f = [&](long double x) { return (2 - x) * (2 - x) - 4 * std::sqrt(1 - g * x) * std::sqrt(1 - x); };
     long double lo = 0.5L, hi = 1.0L - 1e-15L;  // f(lo) > 0 > f(near 1)? check signs
     long double flo = f(lo);
     for (int i = 0; i < 200; ++i) {
@@ -61,9 +59,8 @@ inline long double Secular(const std::vector<Layer>& L, long double c, long doub
         gm = 2 * Ly.vs * Ly.vs / (c * c);
         r = Ly.rho;
         const long double kd = k * Ly.h;
-        const long double g = gm * (gm - 1), h = (gm - 1) / r, mm = gm / r, mn = 1 / (r * r),
-                          pp = 2 * gm - 1, s = r * gm * (gm - 1) * (gm - 1),
-                          t = r * gm * gm * (gm - 1);
+        const long double g = gm * (gm - 1), h = (gm - 1) / r, mm = gm / r, mn = 1 / (r * r), pp = 2 * gm - 1,
+                          s = r * gm * (gm - 1) * (gm - 1), t = r * gm * gm * (gm - 1);
         const long double Kc[5][5] = {{-8 * g, 0, 8 * (h + mm), 0, -8 * mn},
                                       {0, 0, 0, 0, 0},
                                       {-4 * (s + t), 0, 4 * pp * pp, 0, -4 * (h + mm)},
@@ -71,10 +68,9 @@ inline long double Secular(const std::vector<Layer>& L, long double c, long doub
                                       {-8 * g * g / mn, 0, 8 * (s + t), 0, -8 * g}};
         // Everything is multiplied by exp(-Re(ra + rb) k d) <= 1.
         const long double sre = (ra.real() + rb.real()) * kd;
-        const C a1 = (gm - 1) / ra, a2 = (gm - 1) / rb, b1 = gm * ra, b2 = gm * rb, c1 = ra / r,
-                c2 = rb / r, d1 = C(1) / (r * ra), d2 = C(1) / (r * rb), e1 = gm * gm * r * ra,
-                e2 = gm * gm * r * rb, f1 = (gm - 1) * (gm - 1) * r / ra,
-                f2 = (gm - 1) * (gm - 1) * r / rb;
+        const C a1 = (gm - 1) / ra, a2 = (gm - 1) / rb, b1 = gm * ra, b2 = gm * rb, c1 = ra / r, c2 = rb / r,
+                d1 = C(1) / (r * ra), d2 = C(1) / (r * rb), e1 = gm * gm * r * ra, e2 = gm * gm * r * rb,
+                f1 = (gm - 1) * (gm - 1) * r / ra, f2 = (gm - 1) * (gm - 1) * r / rb;
         C out[5];
         for (int i = 0; i < 5; ++i) {
             out[i] = 0;
@@ -84,8 +80,8 @@ inline long double Secular(const std::vector<Layer>& L, long double c, long doub
         for (int sa = 1; sa >= -1; sa -= 2)
             for (int sb = 1; sb >= -1; sb -= 2) {
                 const long double fa = sa, fb = sb;
-                C A = fb * b2 - fa * a1, B = fa * b1 - fb * a2, Cc = fb * d2 - fa * c1,
-                  D = fa * d1 - fb * c2, E = fa * e1 - fb * f2, F = fb * e2 - fa * f1;
+                C A = fb * b2 - fa * a1, B = fa * b1 - fb * a2, Cc = fb * d2 - fa * c1, D = fa * d1 - fb * c2,
+                  E = fa * e1 - fb * f2, F = fb * e2 - fa * f1;
                 C T[5][5] = {{C(1) - A * B, Cc, -(B * D + A * Cc), -D, -Cc * D},
                              {F, C(1), C(-2) * A, -(A * A + F * D), -D},
                              {-E * A, -B, C(1) - E * D + A * B, A, B * D},

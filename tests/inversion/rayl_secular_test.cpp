@@ -62,16 +62,15 @@ TEST_P(SecularWorked, MatchesTheWorkedValue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SecularWorked,
-    ::testing::Values(WorkedRow{"HalfSpace400", false, 400, 1.55404, 0},
-                      WorkedRow{"HalfSpace600", false, 600, 1.92901, 0.284993},
-                      WorkedRow{"HalfSpace1200", false, 1200, 0.415006, 0},
-                      WorkedRow{"Layered190", true, 190, 198.706, 0},
-                      WorkedRow{"Layered300", true, 300, -3.43228, 0},
-                      WorkedRow{"Layered399", true, 399, 12.3482, 0},
-                      WorkedRow{"Layered500", true, 500, -0.770734, -0.933929}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SecularWorked,
+                         ::testing::Values(WorkedRow{"HalfSpace400", false, 400, 1.55404, 0},
+                                           WorkedRow{"HalfSpace600", false, 600, 1.92901, 0.284993},
+                                           WorkedRow{"HalfSpace1200", false, 1200, 0.415006, 0},
+                                           WorkedRow{"Layered190", true, 190, 198.706, 0},
+                                           WorkedRow{"Layered300", true, 300, -3.43228, 0},
+                                           WorkedRow{"Layered399", true, 399, 12.3482, 0},
+                                           WorkedRow{"Layered500", true, 500, -0.770734, -0.933929}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Secular, BelowEveryShearVelocityTheValueIsReal) {
     TFRaylCal c = WorkedStack(true);
@@ -121,8 +120,7 @@ TEST(Secular, RealAndComplexPathsAgree) {
     z.ForceComplex = true;
     for (float v = 130; v < 600; v += 3.7f) {
         const long double a = c.RaylFun(v), b = z.RaylFun(v);
-        EXPECT_NEAR(static_cast<double>(a), static_cast<double>(b), 1e-12 * std::fabs(b) + 1e-300)
-            << v;
+        EXPECT_NEAR(static_cast<double>(a), static_cast<double>(b), 1e-12 * std::fabs(b) + 1e-300) << v;
         EXPECT_EQ(c.ImgFrl, 0.0f) << v;
         EXPECT_LT(std::fabs(z.ImgFrl), 1e-9 * std::fabs(static_cast<double>(b)) + 1e-12) << v;
     }
@@ -169,8 +167,8 @@ struct AddRow {
     int n;
     float vs[4], th[4];
     int nAfter;
-    float lastTh;   // thickness of the former deepest layer afterwards
-    float hsVs;     // S velocity of the half-space afterwards
+    float lastTh;  // thickness of the former deepest layer afterwards
+    float hsVs;    // S velocity of the half-space afterwards
 };
 
 class AddBottom : public ::testing::TestWithParam<AddRow> {};
@@ -196,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AddBottom,
     ::testing::Values(AddRow{"DeepestFastest", 2, {200, 400}, {10, 7}, 2, 7, 400},
                       AddRow{"SlowerBelow", 3, {150, 250, 200}, {5, 10, 15}, 4, 150, 500},
-                      AddRow{"FirstOfEqualMaxima", 3, {300, 200, 300}, {200, 300, 9}, 4, 5000,
-                             600}),
+                      AddRow{"FirstOfEqualMaxima", 3, {300, 200, 300}, {200, 300, 9}, 4, 5000, 600}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A full 32-layer stack whose deepest layer is not the fastest has no room

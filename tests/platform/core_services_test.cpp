@@ -19,26 +19,25 @@ struct RoundCase {
 
 class RoundI32Test : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundI32Test, NearestHalvesToEven) {
-    EXPECT_EQ(kvd::RoundI32(GetParam().in), GetParam().out);
-}
+TEST_P(RoundI32Test, NearestHalvesToEven) { EXPECT_EQ(kvd::RoundI32(GetParam().in), GetParam().out); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RoundI32Test,
-    ::testing::Values(
-        RoundCase{"half_down_to_even", 2.5L, 2}, RoundCase{"half_up_to_even", 3.5L, 4},
-        RoundCase{"neg_half", -2.5L, -2}, RoundCase{"neg_half_odd", -3.5L, -4},
-        RoundCase{"below_half", 0.4999999L, 0}, RoundCase{"nan", std::numeric_limits<long double>::quiet_NaN(), 0},
-        RoundCase{"pos_inf", std::numeric_limits<long double>::infinity(), 0},
-        RoundCase{"neg_inf", -std::numeric_limits<long double>::infinity(), 0},
-        RoundCase{"saturate_high", 3e9L, 2147483647}, RoundCase{"saturate_low", -3e9L, -2147483647 - 1},
-        RoundCase{"max_exact", 2147483647.0L, 2147483647}),
+    ::testing::Values(RoundCase{"half_down_to_even", 2.5L, 2}, RoundCase{"half_up_to_even", 3.5L, 4},
+                      RoundCase{"neg_half", -2.5L, -2}, RoundCase{"neg_half_odd", -3.5L, -4},
+                      RoundCase{"below_half", 0.4999999L, 0},
+                      RoundCase{"nan", std::numeric_limits<long double>::quiet_NaN(), 0},
+                      RoundCase{"pos_inf", std::numeric_limits<long double>::infinity(), 0},
+                      RoundCase{"neg_inf", -std::numeric_limits<long double>::infinity(), 0},
+                      RoundCase{"saturate_high", 3e9L, 2147483647},
+                      RoundCase{"saturate_low", -3e9L, -2147483647 - 1},
+                      RoundCase{"max_exact", 2147483647.0L, 2147483647}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormatTest, FollowsPrintf) {
     EXPECT_EQ(kvd::FmtF(2.0L, 8, 2), "    2.00");
     EXPECT_EQ(kvd::FmtF(-7.5L, 10, 3), "    -7.500");
-    EXPECT_EQ(kvd::FmtF(0.25, 0, 1), "0.2");   // exact binary tie: printf keeps it even
+    EXPECT_EQ(kvd::FmtF(0.25, 0, 1), "0.2");              // exact binary tie: printf keeps it even
     EXPECT_EQ(kvd::FmtF(1234567.5L, 3, 1), "1234567.5");  // wider than asked
     EXPECT_EQ(kvd::FmtF(static_cast<float>(0.1f), 0, 10), "0.1000000015");
     EXPECT_EQ(kvd::FmtI(24, 5), "   24");

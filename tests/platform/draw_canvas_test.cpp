@@ -89,18 +89,17 @@ TEST_P(LineEndRule, StartIncludedEndLeftOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineEndRule,
-    ::testing::Values(
-        LineCase{"horizontal", {1, 1}, {5, 1}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
-        LineCase{"horizontal_left", {5, 1}, {1, 1}, {{5, 1}, {4, 1}, {3, 1}, {2, 1}}},
-        LineCase{"vertical", {2, 0}, {2, 3}, {{2, 0}, {2, 1}, {2, 2}}},
-        LineCase{"vertical_up", {2, 3}, {2, 0}, {{2, 3}, {2, 2}, {2, 1}}},
-        LineCase{"diagonal", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
-        LineCase{"anti_diagonal", {3, 0}, {0, 3}, {{3, 0}, {2, 1}, {1, 2}}},
-        LineCase{"steep_half_stays", {0, 0}, {1, 4}, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
-        LineCase{"shallow", {0, 0}, {5, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
-        LineCase{"single_point", {4, 4}, {4, 4}, {}},
-        LineCase{"one_step", {4, 4}, {5, 4}, {{4, 4}}},
-        LineCase{"clipped", {-3, 2}, {3, 2}, {{0, 2}, {1, 2}, {2, 2}}}),
+    ::testing::Values(LineCase{"horizontal", {1, 1}, {5, 1}, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+                      LineCase{"horizontal_left", {5, 1}, {1, 1}, {{5, 1}, {4, 1}, {3, 1}, {2, 1}}},
+                      LineCase{"vertical", {2, 0}, {2, 3}, {{2, 0}, {2, 1}, {2, 2}}},
+                      LineCase{"vertical_up", {2, 3}, {2, 0}, {{2, 3}, {2, 2}, {2, 1}}},
+                      LineCase{"diagonal", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+                      LineCase{"anti_diagonal", {3, 0}, {0, 3}, {{3, 0}, {2, 1}, {1, 2}}},
+                      LineCase{"steep_half_stays", {0, 0}, {1, 4}, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
+                      LineCase{"shallow", {0, 0}, {5, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+                      LineCase{"single_point", {4, 4}, {4, 4}, {}},
+                      LineCase{"one_step", {4, 4}, {5, 4}, {{4, 4}}},
+                      LineCase{"clipped", {-3, 2}, {3, 2}, {{0, 2}, {1, 2}, {2, 2}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Line, MatchesTextbookWalkIncludingFarEnds) {
@@ -198,7 +197,8 @@ TEST_P(TwiceRestores, ByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TwiceRestores,
-                         ::testing::Values(ModeCase{"xor", PenMode::Xor, 1}, ModeCase{"notxor", PenMode::NotXor, 1},
+                         ::testing::Values(ModeCase{"xor", PenMode::Xor, 1},
+                                           ModeCase{"notxor", PenMode::NotXor, 1},
                                            ModeCase{"xor_wide", PenMode::Xor, 2},
                                            ModeCase{"notxor_wide", PenMode::NotXor, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -364,11 +364,11 @@ TEST(Text, FixedCellMetricsAndPixels) {
     EXPECT_EQ(cv.TextHeight(""), 10);
     cv.TextOut(2, 3, "A B");
     EXPECT_EQ(cv.PenPos(), (Point{17, 3}));
-    EXPECT_EQ(b.GetPixel(2, 3), 0xFFFFFFu);    // cell margin: background
-    EXPECT_EQ(b.GetPixel(3, 4), 0x0000FFu);    // glyph block
+    EXPECT_EQ(b.GetPixel(2, 3), 0xFFFFFFu);  // cell margin: background
+    EXPECT_EQ(b.GetPixel(3, 4), 0x0000FFu);  // glyph block
     EXPECT_EQ(b.GetPixel(5, 11), 0x0000FFu);
-    EXPECT_EQ(b.GetPixel(6, 4), 0xFFFFFFu);    // right margin of the cell
-    EXPECT_EQ(b.GetPixel(9, 6), 0xFFFFFFu);    // the blank
+    EXPECT_EQ(b.GetPixel(6, 4), 0xFFFFFFu);  // right margin of the cell
+    EXPECT_EQ(b.GetPixel(9, 6), 0xFFFFFFu);  // the blank
     EXPECT_EQ(b.GetPixel(13, 4), 0x0000FFu);
     EXPECT_EQ(b.GetPixel(16, 12), 0xFFFFFFu);  // last cell pixel
     EXPECT_EQ(b.GetPixel(17, 4), 0x00FF00u);   // beyond the text

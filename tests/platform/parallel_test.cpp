@@ -32,9 +32,11 @@ TEST_P(ParallelTest, RangesCoverEveryItemOnce) {
                         for (auto i = b; i < e; ++i) ++hits[static_cast<std::size_t>(i)];
                     },
                     maxParts);
-                for (int i = 0; i < n; ++i) ASSERT_EQ(hits[static_cast<std::size_t>(i)].load(), 1) << n << " " << i;
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(hits[static_cast<std::size_t>(i)].load(), 1) << n << " " << i;
                 EXPECT_EQ(calls.load() == 0, n == 0);
-                const int cap = maxParts > 0 ? std::min(maxParts, kvd::ParallelThreads()) : kvd::ParallelThreads();
+                const int cap =
+                    maxParts > 0 ? std::min(maxParts, kvd::ParallelThreads()) : kvd::ParallelThreads();
                 EXPECT_LE(calls.load(), std::max(cap, 1));
                 if (n > 0 && n <= std::max(minChunk, 1)) {
                     EXPECT_EQ(calls.load(), 1);
@@ -85,7 +87,8 @@ TEST_P(ParallelTest, AnItemsExceptionReachesTheCaller) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, ParallelTest, ::testing::Values(0, 1, 2, 3, 8),
-                         [](const auto& info) { return std::string("t").append(std::to_string(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Threads, ParallelTest, ::testing::Values(0, 1, 2, 3, 8), [](const auto& info) {
+    return std::string("t").append(std::to_string(info.param));
+});
 
 }  // namespace

@@ -171,26 +171,24 @@ TEST_P(PatternMatch, AsTheSystemsDialogs) {
     EXPECT_EQ(kvd::MatchesPattern(GetParam().file, GetParam().pattern), GetParam().match);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PatternMatch,
-    ::testing::Values(MatchCase{"ext_exact", "SHOT1.SG2", "*.SG2", true},
-                      MatchCase{"ext_any_case", "shot1.sg2", "*.SG2", true},
-                      MatchCase{"ext_other", "shot1.DAT", "*.SG2", false},
-                      MatchCase{"ext_longer", "shot1.SG22", "*.SG2", false},
-                      MatchCase{"two_dots", "wghs-1.old.dat", "*.DAT", true},
-                      MatchCase{"star_dot_star_no_dot", "README", "*.*", true},
-                      MatchCase{"star_dot_star_dot", "a.b", "*.*", true},
-                      MatchCase{"star_alone", "noext", "*", true},
-                      MatchCase{"no_dot_vs_ext", "DAT", "*.DAT", false},
-                      MatchCase{"question_mark", "RD3", "RD?", true},
-                      MatchCase{"question_needs_one", "RD", "RD?", false},
-                      MatchCase{"leading_star_backtrack", "a.x.b.x", "*.x", true},
-                      MatchCase{"chinese_name", "频散.ZVF", "*.zvf", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PatternMatch,
+                         ::testing::Values(MatchCase{"ext_exact", "SHOT1.SG2", "*.SG2", true},
+                                           MatchCase{"ext_any_case", "shot1.sg2", "*.SG2", true},
+                                           MatchCase{"ext_other", "shot1.DAT", "*.SG2", false},
+                                           MatchCase{"ext_longer", "shot1.SG22", "*.SG2", false},
+                                           MatchCase{"two_dots", "wghs-1.old.dat", "*.DAT", true},
+                                           MatchCase{"star_dot_star_no_dot", "README", "*.*", true},
+                                           MatchCase{"star_dot_star_dot", "a.b", "*.*", true},
+                                           MatchCase{"star_alone", "noext", "*", true},
+                                           MatchCase{"no_dot_vs_ext", "DAT", "*.DAT", false},
+                                           MatchCase{"question_mark", "RD3", "RD?", true},
+                                           MatchCase{"question_needs_one", "RD", "RD?", false},
+                                           MatchCase{"leading_star_backtrack", "a.x.b.x", "*.x", true},
+                                           MatchCase{"chinese_name", "频散.ZVF", "*.zvf", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileFilter, ParsesPairsAndPatternLists) {
-    const auto f = kvd::ParseFileFilter(
-        "Data files(*.DAT;*.SG2)|*.DAT;*.SG2;|All files(*.*)|*.*;|dangling");
+    const auto f = kvd::ParseFileFilter("Data files(*.DAT;*.SG2)|*.DAT;*.SG2;|All files(*.*)|*.*;|dangling");
     ASSERT_EQ(f.size(), 2u);
     EXPECT_EQ(f[0].name, "Data files(*.DAT;*.SG2)");
     EXPECT_EQ(f[0].patterns, (std::vector<std::string>{"*.DAT", "*.SG2"}));

@@ -25,8 +25,7 @@ TEST(Converters, I16InPlace) {
 
 TEST(Converters, SegDGroupsInPlace) {
     // Two groups; the second group's output overlaps the first group's input.
-    std::uint8_t b[32] = {0x21, 0x0F, 3, 0, 0xFE, 0xFF, 0, 0, 0x00, 0x80,
-                          0xFF, 0xFF, 1, 0, 2, 0, 3, 0, 4, 0};
+    std::uint8_t b[32] = {0x21, 0x0F, 3, 0, 0xFE, 0xFF, 0, 0, 0x00, 0x80, 0xFF, 0xFF, 1, 0, 2, 0, 3, 0, 4, 0};
     SegDToI32(b, 2);
     std::int32_t v[8];
     std::memcpy(v, b, 32);
@@ -133,8 +132,8 @@ TEST_F(DispatchTest, ReadHeaderMessages) {
     DataIORQNA().ReadHeader(H, odd);
     EXPECT_EQ(DataIORQNA().FType, -1);
     BDataIO().ReadHdrDesc(H, *std::make_unique<FileDesc>(), odd);
-    EXPECT_EQ(rec.texts(), (std::vector<std::string>{dir.file("none") + " not found !", odd + " not readable !",
-                                                     odd + " format unknown !"}));
+    EXPECT_EQ(rec.texts(), (std::vector<std::string>{dir.file("none") + " not found !",
+                                                     odd + " not readable !", odd + " format unknown !"}));
     EXPECT_EQ(H, nullptr);
     const std::string q = dir.file("q.qtr");
     kvdtest::QtrWriteFile(q, kvdtest::QtrCurrent(0, 2, 5, 10).bytes());
@@ -297,10 +296,10 @@ TEST_F(SirTest, ScansAndInterval) {
 }
 
 TEST_F(SirTest, Refusals) {
-    EXPECT_FALSE(Read(Sir(1024, 0, 16, 0, 100, 4096)));              // no samples per scan
-    EXPECT_FALSE(Read(Sir(1024, 512, 16, 0, 100, 300)));             // no whole record
-    EXPECT_FALSE(Read(Sir(60000, 2, 8, 0, 100, 1024)));              // header past the file
-    EXPECT_FALSE(Read(Sir(512, 1, 8, 0, 100, 512 + 70000)));         // more scans than 16 bits
+    EXPECT_FALSE(Read(Sir(1024, 0, 16, 0, 100, 4096)));       // no samples per scan
+    EXPECT_FALSE(Read(Sir(1024, 512, 16, 0, 100, 300)));      // no whole record
+    EXPECT_FALSE(Read(Sir(60000, 2, 8, 0, 100, 1024)));       // header past the file
+    EXPECT_FALSE(Read(Sir(512, 1, 8, 0, 100, 512 + 70000)));  // more scans than 16 bits
     auto b = Sir(1024, 512, 16, 0, 100, 2048);
     b[1] = 1;  // 0x01FF: typed unknown by the dispatcher
     EXPECT_FALSE(Read(b));

@@ -120,29 +120,29 @@ TEST_P(QtrReadCases, AcceptsOrRefusesCleanly) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, QtrReadCases,
-    ::testing::Values(
-        ReadCase{"short_511", [] { return std::vector<std::uint8_t>(511, 0xCC); }, false},
-        ReadCase{"exact_512", [] { return kvdtest::QtrCurrent(0, 2, 24, 1024).bytes(); }, true},
-        ReadCase{"not_qtr", [] { return std::vector<std::uint8_t>(512, 0x11); }, false},
-        ReadCase{"area_past_file",
-                 [] {
-                     auto b = kvdtest::QtrCurrent(1, 2, 24, 1024).bytes();
-                     b.resize(600);
-                     return b;
-                 },
-                 false},
-        ReadCase{"hdsz_127",
-                 [] {
-                     auto q = kvdtest::QtrCurrent(0, 2, 1, 1);
-                     q.U16(4, 127);
-                     auto b = q.bytes();
-                     b.resize(128 * 512);
-                     return b;
-                 },
-                 false},
-        ReadCase{"endofs_past_area",
-                 [] { return kvdtest::QtrCurrent(0, 2, 1, 1).U16(6, 600).bytes(); }, false},
-        ReadCase{"two_blocks", [] { return kvdtest::QtrCurrent(1, 2, 24, 1024).bytes(); }, true}),
+    ::testing::Values(ReadCase{"short_511", [] { return std::vector<std::uint8_t>(511, 0xCC); }, false},
+                      ReadCase{"exact_512", [] { return kvdtest::QtrCurrent(0, 2, 24, 1024).bytes(); }, true},
+                      ReadCase{"not_qtr", [] { return std::vector<std::uint8_t>(512, 0x11); }, false},
+                      ReadCase{"area_past_file",
+                               [] {
+                                   auto b = kvdtest::QtrCurrent(1, 2, 24, 1024).bytes();
+                                   b.resize(600);
+                                   return b;
+                               },
+                               false},
+                      ReadCase{"hdsz_127",
+                               [] {
+                                   auto q = kvdtest::QtrCurrent(0, 2, 1, 1);
+                                   q.U16(4, 127);
+                                   auto b = q.bytes();
+                                   b.resize(128 * 512);
+                                   return b;
+                               },
+                               false},
+                      ReadCase{"endofs_past_area",
+                               [] { return kvdtest::QtrCurrent(0, 2, 1, 1).U16(6, 600).bytes(); }, false},
+                      ReadCase{"two_blocks", [] { return kvdtest::QtrCurrent(1, 2, 24, 1024).bytes(); },
+                               true}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(QtrFileTest, OldHeaderIsConverted) {

@@ -106,7 +106,7 @@ TEST(HdrRcdLayout, OverlongLengthByteIsClampedOnReading) {
 TEST(HdrRcdLayout, PathKeepsItsEndOnWholeCharacters) {
     HdrArea H(NewHdrArea(512));
     H->Flnm.SetTail("/home/user/surveys/2024/line-07/shot-0012.dat");  // 45 bytes
-    EXPECT_EQ(H->Flnm.Str(), "veys/2024/line-07/shot-0012.dat");  // last 31
+    EXPECT_EQ(H->Flnm.Str(), "veys/2024/line-07/shot-0012.dat");       // last 31
     // Three-byte characters: a cut never splits one.
     H->Flnm.SetTail("/数据/测线七号/炮点十二号记录.dat");
     const std::string s = H->Flnm.Str();
@@ -404,8 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnitCase{"quarter_ms", 0.00025f, 0.25f, "ms", 2},
                       UnitCase{"tenth_ms", 0.0001f, 0.1f, "ms", 3},
                       UnitCase{"five_ms", 0.005f, 5.0f, "ms", 2},  // 0.005f lies below 0.005
-                      UnitCase{"ten_ms", 0.01f, 0.01f, "s", 3},
-                      UnitCase{"ns", 5e-7f, 500.0f, "ns", 3},
+                      UnitCase{"ten_ms", 0.01f, 0.01f, "s", 3}, UnitCase{"ns", 5e-7f, 500.0f, "ns", 3},
                       UnitCase{"mcs", 5e-6f, 5.0f, "mcs", 2}),
     [](const auto& i) { return std::string(i.param.name); });
 

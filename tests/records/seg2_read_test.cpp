@@ -39,7 +39,7 @@ std::string Num(float v) {
 
 // Traces with the given source and receiver x (and optional extra strings).
 Seg2Def Spread(std::vector<std::string> fileStrings, const std::vector<float>& src,
-                const std::vector<float>& rcv) {
+               const std::vector<float>& rcv) {
     Seg2Def s;
     s.fileStrings = std::move(fileStrings);
     for (std::size_t k = 0; k < rcv.size(); ++k)
@@ -154,11 +154,10 @@ TEST_P(Seg2Geometry, Mode) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, Seg2Geometry,
-    ::testing::Values(
-        GeoCase{"third_value", {"RECEIVER_LOCATION 1 0 2"}, {"RECEIVER_LOCATION 3"}, 61},
-        GeoCase{"two_values", {"RECEIVER_LOCATION 5.0 7.0"}, {"RECEIVER_LOCATION 6.0"}, 29},
-        GeoCase{"second_alone", {"RECEIVER_LOCATION 0 7.0 0"}, {"SOURCE_LOCATION 0 4"}, 0},
-        GeoCase{"none", {"RECEIVER_LOCATION 0"}, {"CHANNEL_NUMBER 2"}, 0}),
+    ::testing::Values(GeoCase{"third_value", {"RECEIVER_LOCATION 1 0 2"}, {"RECEIVER_LOCATION 3"}, 61},
+                      GeoCase{"two_values", {"RECEIVER_LOCATION 5.0 7.0"}, {"RECEIVER_LOCATION 6.0"}, 29},
+                      GeoCase{"second_alone", {"RECEIVER_LOCATION 0 7.0 0"}, {"SOURCE_LOCATION 0 4"}, 0},
+                      GeoCase{"none", {"RECEIVER_LOCATION 0"}, {"CHANNEL_NUMBER 2"}, 0}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Seg2Test, ThreeDTableFilledWithScaledValues) {
@@ -207,17 +206,16 @@ TEST_P(Seg2Interval, ParsesNumberText) {
         EXPECT_EQ(+H->Dls, 0);
     }
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Seg2Interval,
-    ::testing::Values(ValCase{"exponent", "SAMPLE_INTERVAL 2.5E-4", 0.00025f},
-                      ValCase{"lower_e", "SAMPLE_INTERVAL 25e-5", 0.00025f},
-                      ValCase{"plain", "SAMPLE_INTERVAL 0.000125", 0.000125f},
-                      ValCase{"letters", "SAMPLE_INTERVAL abc", 0.0f},
-                      ValCase{"huge_exponent", "SAMPLE_INTERVAL 1E999999999", INFINITY},
-                      ValCase{"tiny_exponent", "SAMPLE_INTERVAL 1E-999999999", 0.0f},
-                      ValCase{"two_points", "SAMPLE_INTERVAL 1.2.3", 0.0f},
-                      ValCase{"absent", "CHANNEL_NUMBER 1", 0.0f}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Seg2Interval,
+                         ::testing::Values(ValCase{"exponent", "SAMPLE_INTERVAL 2.5E-4", 0.00025f},
+                                           ValCase{"lower_e", "SAMPLE_INTERVAL 25e-5", 0.00025f},
+                                           ValCase{"plain", "SAMPLE_INTERVAL 0.000125", 0.000125f},
+                                           ValCase{"letters", "SAMPLE_INTERVAL abc", 0.0f},
+                                           ValCase{"huge_exponent", "SAMPLE_INTERVAL 1E999999999", INFINITY},
+                                           ValCase{"tiny_exponent", "SAMPLE_INTERVAL 1E-999999999", 0.0f},
+                                           ValCase{"two_points", "SAMPLE_INTERVAL 1.2.3", 0.0f},
+                                           ValCase{"absent", "CHANNEL_NUMBER 1", 0.0f}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Seg2Test, DelayInSamples) {
     Seg2Def s;
@@ -296,8 +294,8 @@ TEST_F(Seg2Test, FormatsGiveExactIntegers) {
     // SEG-D 20-bit: exponents 1, 2, 0, 15; one's-complement mantissas.
     Seg2TraceDef sd = Trc({}, 8);
     sd.fmt = 3;
-    sd.data = {0x21, 0xF0, 3, 0, 0xFE, 0xFF, 5, 0, 0x00, 0x80,   // 3, -2, 5, -32768
-               0x00, 0x00, 0xFF, 0x7F, 0xFF, 0xFF, 0, 0, 1, 0};  // 32767, -1, 0, 1
+    sd.data = {0x21, 0xF0, 3,    0,    0xFE, 0xFF, 5, 0, 0x00, 0x80,  // 3, -2, 5, -32768
+               0x00, 0x00, 0xFF, 0x7F, 0xFF, 0xFF, 0, 0, 1,    0};    // 32767, -1, 0, 1
     s.traces = {sd};
     P = Load(kvdtest::BuildSeg2(s));
     ASSERT_TRUE(P);
@@ -407,89 +405,88 @@ Seg2Def Two() { return Spread({"UNITS METERS"}, {0, 0}, {0, 1}); }
 }  // namespace
 INSTANTIATE_TEST_SUITE_P(
     Cases, Seg2Hostile,
-    ::testing::Values(
-        HostileCase{"table_smaller_than_traces",
-                    [] {
-                        Seg2Def s = Two();
-                        s.ptrBytes = 4;
-                        return kvdtest::BuildSeg2(s);
-                    }},
-        HostileCase{"no_traces",
-                    [] {
-                        Seg2Def s;
-                        s.fileStrings = {"UNITS METERS"};
-                        return kvdtest::BuildSeg2(s);
-                    }},
-        HostileCase{"pointer_past_end",
-                    [] {
-                        auto b = kvdtest::BuildSeg2(Two());
-                        b[36] = 0xFF;
-                        b[37] = 0xFF;
-                        b[38] = 0x7F;
-                        return b;
-                    }},
-        HostileCase{"first_pointer_past_end",  // a 4 GB string area must not be allocated
-                    [] {
-                        auto b = kvdtest::BuildSeg2(Two());
-                        b[32] = b[33] = b[34] = b[35] = 0xFF;
-                        return b;
-                    }},
-        HostileCase{"block_size_65535",
-                    [] {
-                        Seg2Def s = Two();
-                        s.traces[1].blockSizeField = 65535;
-                        return kvdtest::BuildSeg2(s);
-                    }},
-        HostileCase{"block_size_below_32",
-                    [] {
-                        Seg2Def s = Two();
-                        s.traces[0].blockSizeField = 8;
-                        return kvdtest::BuildSeg2(s);
-                    }},
-        HostileCase{"huge_sample_count",
-                    [] {
-                        Seg2Def s = Two();
-                        s.traces[0].nsmp = 0x7FFFFFFF;
-                        return kvdtest::BuildSeg2(s);
-                    }},
-        HostileCase{"huge_count_and_data_size",
-                    [] {
-                        Seg2Def s = Two();
-                        s.traces[0].nsmp = 0x40000001;
-                        s.traces[0].dataSizeField = 0xFFFFFFFF;
-                        return kvdtest::BuildSeg2(s);
-                    }},
-        HostileCase{"zero_samples",
-                    [] {
-                        Seg2Def s = Two();
-                        s.traces[0].nsmp = 0;
-                        return kvdtest::BuildSeg2(s);
-                    }},
-        HostileCase{"format_0",
-                    [] {
-                        Seg2Def s = Two();
-                        s.traces[0].fmt = 0;
-                        return kvdtest::BuildSeg2(s);
-                    }},
-        HostileCase{"format_6",
-                    [] {
-                        Seg2Def s = Two();
-                        s.traces[0].fmt = 6;
-                        return kvdtest::BuildSeg2(s);
-                    }},
-        HostileCase{"last_trace_short",
-                    [] {
-                        Seg2Def s = Two();
-                        s.traces[1].data.resize(8);
-                        s.traces[1].dataSizeField = 8;
-                        return kvdtest::BuildSeg2(s);
-                    }},
-        HostileCase{"bad_trace_id",
-                    [] {
-                        auto b = kvdtest::BuildSeg2(Two());
-                        b[kvdtest::Seg2TracePtr(b, 1)] = 0x23;
-                        return b;
-                    }}),
+    ::testing::Values(HostileCase{"table_smaller_than_traces",
+                                  [] {
+                                      Seg2Def s = Two();
+                                      s.ptrBytes = 4;
+                                      return kvdtest::BuildSeg2(s);
+                                  }},
+                      HostileCase{"no_traces",
+                                  [] {
+                                      Seg2Def s;
+                                      s.fileStrings = {"UNITS METERS"};
+                                      return kvdtest::BuildSeg2(s);
+                                  }},
+                      HostileCase{"pointer_past_end",
+                                  [] {
+                                      auto b = kvdtest::BuildSeg2(Two());
+                                      b[36] = 0xFF;
+                                      b[37] = 0xFF;
+                                      b[38] = 0x7F;
+                                      return b;
+                                  }},
+                      HostileCase{"first_pointer_past_end",  // a 4 GB string area must not be allocated
+                                  [] {
+                                      auto b = kvdtest::BuildSeg2(Two());
+                                      b[32] = b[33] = b[34] = b[35] = 0xFF;
+                                      return b;
+                                  }},
+                      HostileCase{"block_size_65535",
+                                  [] {
+                                      Seg2Def s = Two();
+                                      s.traces[1].blockSizeField = 65535;
+                                      return kvdtest::BuildSeg2(s);
+                                  }},
+                      HostileCase{"block_size_below_32",
+                                  [] {
+                                      Seg2Def s = Two();
+                                      s.traces[0].blockSizeField = 8;
+                                      return kvdtest::BuildSeg2(s);
+                                  }},
+                      HostileCase{"huge_sample_count",
+                                  [] {
+                                      Seg2Def s = Two();
+                                      s.traces[0].nsmp = 0x7FFFFFFF;
+                                      return kvdtest::BuildSeg2(s);
+                                  }},
+                      HostileCase{"huge_count_and_data_size",
+                                  [] {
+                                      Seg2Def s = Two();
+                                      s.traces[0].nsmp = 0x40000001;
+                                      s.traces[0].dataSizeField = 0xFFFFFFFF;
+                                      return kvdtest::BuildSeg2(s);
+                                  }},
+                      HostileCase{"zero_samples",
+                                  [] {
+                                      Seg2Def s = Two();
+                                      s.traces[0].nsmp = 0;
+                                      return kvdtest::BuildSeg2(s);
+                                  }},
+                      HostileCase{"format_0",
+                                  [] {
+                                      Seg2Def s = Two();
+                                      s.traces[0].fmt = 0;
+                                      return kvdtest::BuildSeg2(s);
+                                  }},
+                      HostileCase{"format_6",
+                                  [] {
+                                      Seg2Def s = Two();
+                                      s.traces[0].fmt = 6;
+                                      return kvdtest::BuildSeg2(s);
+                                  }},
+                      HostileCase{"last_trace_short",
+                                  [] {
+                                      Seg2Def s = Two();
+                                      s.traces[1].data.resize(8);
+                                      s.traces[1].dataSizeField = 8;
+                                      return kvdtest::BuildSeg2(s);
+                                  }},
+                      HostileCase{"bad_trace_id",
+                                  [] {
+                                      auto b = kvdtest::BuildSeg2(Two());
+                                      b[kvdtest::Seg2TracePtr(b, 1)] = 0x23;
+                                      return b;
+                                  }}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Seg2Test, EntryLengthPastTheAreaIsBounded) {
@@ -514,7 +511,7 @@ TEST_F(Seg2Test, TinyAndMissingFilesAreTyped) {
     struct {
         std::vector<std::uint8_t> b;
         int t;
-    } rows[] = {{{0xCC, 0, 0, 0}, 0},    {{0xCC, 0xCC, 0, 0}, 0}, {{0xDD, 0xDD, 0, 0}, 0},
+    } rows[] = {{{0xCC, 0, 0, 0}, 0},     {{0xCC, 0xCC, 0, 0}, 0}, {{0xDD, 0xDD, 0, 0}, 0},
                 {{0xCC, 0x01, 0, 0}, -1}, {{0x55, 0x3A, 0, 0}, 1}, {{'0', '4', ' ', ' '}, 2},
                 {{0xFF, 0x00, 0, 0}, 3}};
     for (auto& r : rows) {
@@ -570,19 +567,19 @@ TEST_P(Seg2Real, LoadsAsItsReadmeSays) {
     for (int i = 0; i < c.tsz; ++i) any = any || P->TrcpA[c.nch - 1][i] != 0;
     EXPECT_TRUE(any);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Files, Seg2Real,
-    ::testing::Values(RealCase{"wghs-10.dat", 24, 1500, 0.001f, -500, 5, 51, 4},
-                      RealCase{"wghs-16.dat", 24, 1500, 0.001f, -500, 20, 66, 4},
-                      RealCase{"wghs-26.dat", 24, 1500, 0.001f, -500, -51, -5, 4},
-                      RealCase{"wghs-1.dat", 24, 12000, 0.000125f, -4000, 2, 48, 4},
-                      RealCase{"refrapy-ex02-1.dat", 24, 4000, 0.00025f, 0, 2.5f, 117.5f, 4}),
-    [](const auto& i) {
-        std::string n = i.param.file;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, Seg2Real,
+                         ::testing::Values(RealCase{"wghs-10.dat", 24, 1500, 0.001f, -500, 5, 51, 4},
+                                           RealCase{"wghs-16.dat", 24, 1500, 0.001f, -500, 20, 66, 4},
+                                           RealCase{"wghs-26.dat", 24, 1500, 0.001f, -500, -51, -5, 4},
+                                           RealCase{"wghs-1.dat", 24, 12000, 0.000125f, -4000, 2, 48, 4},
+                                           RealCase{"refrapy-ex02-1.dat", 24, 4000, 0.00025f, 0, 2.5f, 117.5f,
+                                                    4}),
+                         [](const auto& i) {
+                             std::string n = i.param.file;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST_F(Seg2Test, RealSegD20BitRecordMatchesItsExpectedSamples) {
     KVD_REQUIRE_SEG2_DATA();

@@ -112,8 +112,7 @@ TEST_F(Seg2WriteTest, RoundTripKeepsGeometrySamplesAndInterval) {
         EXPECT_EQ(+Q->Hdr->GatMd, 1);
         EXPECT_EQ(+Q->Hdr->XSOf, 2.0f);
         EXPECT_EQ(+Q->Hdr->GSpc, 1.0f);
-        for (int k = 0; k < 24; ++k)
-            ASSERT_EQ(0, std::memcmp(Q->TrcpA[k], P->TrcpA[k], 64 * 4)) << k;
+        for (int k = 0; k < 24; ++k) ASSERT_EQ(0, std::memcmp(Q->TrcpA[k], P->TrcpA[k], 64 * 4)) << k;
     }
 }
 
@@ -229,8 +228,7 @@ TEST_P(TrimNumTable, Trims) {
 INSTANTIATE_TEST_SUITE_P(Cases, TrimNumTable,
                          ::testing::Values(TrimCase{"interval", "0.000250", "0.00025"},
                                            TrimCase{"whole", "2.000000", "2.0"},
-                                           TrimCase{"half", "12.50", "12.5"},
-                                           TrimCase{"zero", "0.0", "0.0"},
+                                           TrimCase{"half", "12.50", "12.5"}, TrimCase{"zero", "0.0", "0.0"},
                                            TrimCase{"blanks", "    3.10", "3.1"},
                                            TrimCase{"negative", "  -0.50", "-0.5"},
                                            TrimCase{"integer", "100", "100"}),

@@ -110,8 +110,7 @@ TEST_F(ZvfFile, WriteLaysOutEveryFieldAtItsOffset) {
     EXPECT_EQ(kvdtest::GetF32(got, 746), 150.0f);
     const std::string want = DistinctBytes(name).bytes();
     ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i)
-        ASSERT_EQ(got[i], want[i]) << "byte " << i;
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "byte " << i;
     EXPECT_EQ(R.ZVFlnm.str(), name);
 }
 
@@ -221,19 +220,18 @@ TEST_P(ZvfRefusal, LeavesTheRecordAsItWas) {
     EXPECT_EQ(msgs.entries()[0].text, name + c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ZvfRefusal,
-    ::testing::Values(Refusal{"Cut733", Cut733, " not KVD(ZVF) file !"},
-                      Refusal{"Empty", Empty, " not KVD(ZVF) file !"},
-                      Refusal{"FVlmOneWithoutPoints", FVlmOneBare, " size error !"},
-                      Refusal{"WrongByteOrder", ByteOrder, " not KVD(ZVF) Format !"},
-                      Refusal{"FVlmNegative", FVlmNegative, " size error !"},
-                      Refusal{"FVlmHuge", FVlmHuge, " size error !"},
-                      Refusal{"FVlmWrapsIn32Bits", FVlmWraps, " size error !"},
-                      Refusal{"ExtraByte", ExtraByte, " size error !"},
-                      Refusal{"Lyrlm33", Lyrlm33, " not KVD(ZVF) Format !"},
-                      Refusal{"LyrlmNegative", LyrlmNegative, " not KVD(ZVF) Format !"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, ZvfRefusal,
+                         ::testing::Values(Refusal{"Cut733", Cut733, " not KVD(ZVF) file !"},
+                                           Refusal{"Empty", Empty, " not KVD(ZVF) file !"},
+                                           Refusal{"FVlmOneWithoutPoints", FVlmOneBare, " size error !"},
+                                           Refusal{"WrongByteOrder", ByteOrder, " not KVD(ZVF) Format !"},
+                                           Refusal{"FVlmNegative", FVlmNegative, " size error !"},
+                                           Refusal{"FVlmHuge", FVlmHuge, " size error !"},
+                                           Refusal{"FVlmWrapsIn32Bits", FVlmWraps, " size error !"},
+                                           Refusal{"ExtraByte", ExtraByte, " size error !"},
+                                           Refusal{"Lyrlm33", Lyrlm33, " not KVD(ZVF) Format !"},
+                                           Refusal{"LyrlmNegative", LyrlmNegative, " not KVD(ZVF) Format !"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZvfFile, UnopenableFileIsAWarningInEachLanguage) {
     for (const std::string& name : {dir.file("missing.zvf"), dir.path().string()}) {
@@ -406,8 +404,7 @@ TEST(ZvfRecord, CopyIsDeepAndSizedToTheSource) {
     dst.Fq.assign(5, 1.0f);
     dst.Vr.assign(5, 2.0f);
     kvd::CopyZVF(src, dst);
-    EXPECT_EQ(Snapshot(dst).substr(0, kvd::kZVFPlainSize),
-              Snapshot(src).substr(0, kvd::kZVFPlainSize));
+    EXPECT_EQ(Snapshot(dst).substr(0, kvd::kZVFPlainSize), Snapshot(src).substr(0, kvd::kZVFPlainSize));
     EXPECT_EQ(dst.Fq, src.Fq);
     EXPECT_EQ(dst.Vr, src.Vr);
     src.Fq[0] = 99.0f;

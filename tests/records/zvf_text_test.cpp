@@ -100,7 +100,7 @@ TEST_F(ZvfText, ChineseExportIsExact) {
     ZVFilRcd R = GoldenRecord();
     R.StkMd = 1;
     R.StkNTr = 23;
-    R.Lyrlm = 0;  // no model block at all
+    R.Lyrlm = 0;    // no model block at all
     R.Slc = 10.0f;  // moves the spread's middle, not the offsets
     const std::string name = dir.file("结果.TXT");
     kvd::KVDFile.ZVFToText(R, name);
@@ -134,9 +134,10 @@ TEST_F(ZvfText, PointWithoutFrequencyHasNoDepth) {
     kvd::BKVDFile.ZVFToText(R, name);
     ASSERT_TRUE(kvd::BKVDFile.ZvfOk);
     const std::string text = kvdtest::ReadFileBytes(name);
-    const std::string tail = "     25.0    -1.500     120.0\r\n"
-                             "     25.0         -     200.0\r\n"
-                             "     25.0         -     150.0\r\n";
+    const std::string tail =
+        "     25.0    -1.500     120.0\r\n"
+        "     25.0         -     200.0\r\n"
+        "     25.0         -     150.0\r\n";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }

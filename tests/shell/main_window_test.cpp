@@ -88,8 +88,8 @@ protected:
 
 TEST_F(MainWindowTest, SheetsCaptionsAndStartState) {
     EXPECT_EQ(kvd::qt::FromQ(w->windowTitle()), " KVD--面波测深（单点）处理系统");
-    const char* captions[] = {"原始数据页面", " F-K 域基阶提取页面", " X-F域 叠加页面", " 深度--速度反演页面 ",
-                              "帮助页面"};
+    const char* captions[] = {"原始数据页面", " F-K 域基阶提取页面", " X-F域 叠加页面",
+                              " 深度--速度反演页面 ", "帮助页面"};
     ASSERT_EQ(w->MPCtl->SheetCount(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(kvd::qt::FromQ(w->MPCtl->tabText(i)), captions[i]) << i;
     // Each page is docked in its sheet and knows the main window.
@@ -135,7 +135,8 @@ TEST_F(MainWindowTest, FirstShowingSizesThePagesAndLeavesXTActive) {
 
 TEST_F(MainWindowTest, HelpPageShowsItsThreeLines) {
     const QLineEdit* lines[] = {kvd::HlpForm->Edit8, kvd::HlpForm->Edit6, kvd::HlpForm->Edit5};
-    const char* texts[] = {"2 软件安装目录下data的子目录中为地震面波记录。", "3 安装目录下example的子目录中为工程实例。",
+    const char* texts[] = {"2 软件安装目录下data的子目录中为地震面波记录。",
+                           "3 安装目录下example的子目录中为工程实例。",
                            "4 说明书在安装目录下help的子目录中。"};
     const int tops[] = {87, 127, 161};
     for (int i = 0; i < 3; ++i) {
@@ -246,7 +247,7 @@ TEST_F(MainWindowTest, RemovedDir1GivesOneMessageAndTheChosenSheetStays) {
     ASSERT_TRUE(kvd::SetCurrentDir(work_->path().string()));
     UserSelects(TKVMForm::HlpSht);  // Dir1 := the work folder
     const std::string gone = w->Dir1;
-    work_.reset();                  // removed meanwhile
+    work_.reset();  // removed meanwhile
     UserSelects(TKVMForm::ZVSht);
     ASSERT_EQ(rec.count(), 1u);
     EXPECT_EQ(rec.entries()[0].kind, kvd::MsgKind::Plain);

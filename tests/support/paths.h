@@ -9,9 +9,9 @@ namespace kvdtest {
 std::filesystem::path Seg2DataDir();
 
 // Skips the calling test when the real records are not there.
-#define KVD_REQUIRE_SEG2_DATA()                                              \
-    do {                                                                     \
-        if (!std::filesystem::is_directory(::kvdtest::Seg2DataDir()))        \
+#define KVD_REQUIRE_SEG2_DATA()                                                      \
+    do {                                                                             \
+        if (!std::filesystem::is_directory(::kvdtest::Seg2DataDir()))                \
             GTEST_SKIP() << "no real SEG-2 records at " << ::kvdtest::Seg2DataDir(); \
     } while (0)
 

@@ -60,7 +60,8 @@ std::vector<std::uint8_t> BuildSeg2(const Seg2Def& def) {
         const std::size_t at = f.size();
         f.resize(at + 32, 0);
         Put16(f, at, 0x4422);
-        Put16(f, at + 2, static_cast<std::uint32_t>(t.blockSizeField < 0 ? 32 + ts.size() : t.blockSizeField));
+        Put16(f, at + 2,
+              static_cast<std::uint32_t>(t.blockSizeField < 0 ? 32 + ts.size() : t.blockSizeField));
         Put32(f, at + 4, static_cast<std::uint32_t>(t.dataSizeField < 0 ? t.data.size() : t.dataSizeField));
         Put32(f, at + 8, t.nsmp);
         f[at + 12] = t.fmt;
@@ -89,8 +90,8 @@ Seg2Def Seg2Plain(int n, std::uint32_t nsmp, float src, float r0, float dr) {
         std::ostringstream s, r;
         s << "SOURCE_LOCATION " << src;
         r << "RECEIVER_LOCATION " << (r0 + dr * static_cast<float>(k));
-        t.strings = {"CHANNEL_NUMBER " + std::to_string(k + 1), "SAMPLE_INTERVAL 0.001", "DELAY 0",
-                     s.str(), r.str()};
+        t.strings = {"CHANNEL_NUMBER " + std::to_string(k + 1), "SAMPLE_INTERVAL 0.001", "DELAY 0", s.str(),
+                     r.str()};
         t.fmt = 2;
         t.nsmp = nsmp;
         std::vector<std::int32_t> v(nsmp);

@@ -11,19 +11,19 @@
 namespace kvdtest {
 
 struct Seg2TraceDef {
-    std::vector<std::string> strings;   // e.g. "SAMPLE_INTERVAL 0.001"
-    std::uint8_t fmt = 2;               // data format code
-    std::uint32_t nsmp = 0;             // number of samples
-    std::vector<std::uint8_t> data;     // data block
-    std::int64_t dataSizeField = -1;    // -1: data.size()
-    std::int64_t blockSizeField = -1;   // -1: the real block size
+    std::vector<std::string> strings;  // e.g. "SAMPLE_INTERVAL 0.001"
+    std::uint8_t fmt = 2;              // data format code
+    std::uint32_t nsmp = 0;            // number of samples
+    std::vector<std::uint8_t> data;    // data block
+    std::int64_t dataSizeField = -1;   // -1: data.size()
+    std::int64_t blockSizeField = -1;  // -1: the real block size
 };
 
 struct Seg2Def {
     std::vector<std::string> fileStrings;  // e.g. "UNITS FEET"
     std::vector<Seg2TraceDef> traces;
-    std::int64_t ptrBytes = -1;            // M; -1: 4 x N
-    std::int64_t nField = -1;              // N; -1: traces.size()
+    std::int64_t ptrBytes = -1;  // M; -1: 4 x N
+    std::int64_t nField = -1;    // N; -1: traces.size()
     std::uint8_t termSize = 1;
     std::uint8_t term[2] = {0, 0};
     std::uint16_t revision = 1;

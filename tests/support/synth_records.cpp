@@ -35,7 +35,8 @@ std::unique_ptr<kvd::TrcSet> MakeRecord(const SynthLayout& L, const std::vector<
     const double df = 0.05;
     long double xmin = 1e30L;
     for (int k = 0; k < L.Nch; ++k)
-        xmin = std::min(xmin, std::fabs(static_cast<long double>(L.XSOf) + k * static_cast<long double>(L.GSpc)));
+        xmin = std::min(xmin,
+                        std::fabs(static_cast<long double>(L.XSOf) + k * static_cast<long double>(L.GSpc)));
     for (const SynthWave& w : waves) {
         for (double f = w.fLo; f <= w.fHi + 1e-9; f += df) {
             const double a = w.amp * Taper(f, w.fLo, w.fHi);
@@ -44,12 +45,15 @@ std::unique_ptr<kvd::TrcSet> MakeRecord(const SynthLayout& L, const std::vector<
             const long double om = 2 * kPiL * f;
             const std::complex<long double> step(std::cos(om * L.Srt), std::sin(om * L.Srt));
             for (int k = 0; k < L.Nch; ++k) {
-                const long double x = std::fabs(static_cast<long double>(L.XSOf) + k * static_cast<long double>(L.GSpc));
+                const long double x =
+                    std::fabs(static_cast<long double>(L.XSOf) + k * static_cast<long double>(L.GSpc));
                 // Phase at sample 0: om * (0 - T0) - om * x / c.
                 const long double ph0 = -om * w.T0 - om * x / c;
                 std::complex<long double> z(std::cos(ph0), std::sin(ph0));
                 double* tr = &s[static_cast<std::size_t>(k) * L.Tsz];
-                const double ak = x > 0 ? a * static_cast<double>(std::pow(xmin / x, static_cast<long double>(L.Spread))) : a;
+                const double ak =
+                    x > 0 ? a * static_cast<double>(std::pow(xmin / x, static_cast<long double>(L.Spread)))
+                          : a;
                 for (int n = 0; n < L.Tsz; ++n) {
                     tr[n] += ak * static_cast<double>(z.real());
                     z *= step;
@@ -62,7 +66,8 @@ std::unique_ptr<kvd::TrcSet> MakeRecord(const SynthLayout& L, const std::vector<
     const double scale = mx > 0 ? peak / mx : 0;
     for (int k = 0; k < L.Nch; ++k)
         for (int n = 0; n < L.Tsz; ++n)
-            P->TrcpA[k][n] = static_cast<std::int32_t>(std::nearbyint(s[static_cast<std::size_t>(k) * L.Tsz + n] * scale));
+            P->TrcpA[k][n] =
+                static_cast<std::int32_t>(std::nearbyint(s[static_cast<std::size_t>(k) * L.Tsz + n] * scale));
     return P;
 }
 
@@ -76,8 +81,7 @@ std::unique_ptr<kvd::TrcSet> Reversed(const kvd::TrcSet& P) {
     R->Hdr->XSOf = kvd::TrcXPos(P.Hdr, static_cast<std::uint16_t>(P.Nch));
     R->Hdr->XSLc = P.Hdr->XSLc;
     R->Hdr->Flnm = P.Hdr->Flnm;
-    for (int k = 0; k < P.Nch; ++k)
-        std::copy_n(P.TrcpA[P.Nch - 1 - k], P.Tsz, R->TrcpA[k]);
+    for (int k = 0; k < P.Nch; ++k) std::copy_n(P.TrcpA[P.Nch - 1 - k], P.Tsz, R->TrcpA[k]);
     return R;
 }
 
@@ -133,8 +137,8 @@ kvd::FKPicks AutoPick(kvd::TKVDFT2D& T, int fLo, int fHi, const std::function<in
     return p;
 }
 
-std::vector<std::complex<long double>> NaiveDFT(const std::vector<std::complex<long double>>& x,
-                                                int sign, long double scale) {
+std::vector<std::complex<long double>> NaiveDFT(const std::vector<std::complex<long double>>& x, int sign,
+                                                long double scale) {
     const std::size_t N = x.size();
     std::vector<std::complex<long double>> X(N);
     for (std::size_t k = 0; k < N; ++k) {
@@ -149,8 +153,8 @@ std::vector<std::complex<long double>> NaiveDFT(const std::vector<std::complex<l
 }
 
 namespace {
-void RefRec(std::complex<long double>* x, std::size_t N, std::size_t stride,
-            std::complex<long double>* out, int sign) {
+void RefRec(std::complex<long double>* x, std::size_t N, std::size_t stride, std::complex<long double>* out,
+            int sign) {
     if (N == 1) {
         out[0] = x[0];
         return;
@@ -159,7 +163,8 @@ void RefRec(std::complex<long double>* x, std::size_t N, std::size_t stride,
     RefRec(x + stride, N / 2, 2 * stride, out + N / 2, sign);
     for (std::size_t k = 0; k < N / 2; ++k) {
         const long double th = sign * 2 * kPiL * static_cast<long double>(k) / N;
-        const std::complex<long double> t = out[k + N / 2] * std::complex<long double>(std::cos(th), std::sin(th));
+        const std::complex<long double> t =
+            out[k + N / 2] * std::complex<long double>(std::cos(th), std::sin(th));
         const std::complex<long double> e = out[k];
         out[k] = e + t;
         out[k + N / 2] = e - t;
@@ -167,8 +172,8 @@ void RefRec(std::complex<long double>* x, std::size_t N, std::size_t stride,
 }
 }  // namespace
 
-std::vector<std::complex<long double>> RefFFT(const std::vector<std::complex<long double>>& x,
-                                              int sign, long double scale) {
+std::vector<std::complex<long double>> RefFFT(const std::vector<std::complex<long double>>& x, int sign,
+                                              long double scale) {
     std::vector<std::complex<long double>> in = x, out(x.size());
     if (x.empty()) return out;
     RefRec(in.data(), x.size(), 1, out.data(), sign);

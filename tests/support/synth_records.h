@@ -15,12 +15,12 @@ namespace kvdtest {
 
 // A linear single-ended spread: trace k lies at XSOf + (k-1)*GSpc.
 struct SynthLayout {
-    int Nch = 24;           // traces
-    int Tsz = 1024;         // samples per trace
-    float Srt = 0.001f;     // sample interval, s
-    float GSpc = 2.0f;      // spacing, m
-    float XSOf = 10.0f;     // offset of trace 1, m
-    double Spread = 0.5;    // amplitude falls as (nearest offset / offset)^Spread
+    int Nch = 24;         // traces
+    int Tsz = 1024;       // samples per trace
+    float Srt = 0.001f;   // sample interval, s
+    float GSpc = 2.0f;    // spacing, m
+    float XSOf = 10.0f;   // offset of trace 1, m
+    double Spread = 0.5;  // amplitude falls as (nearest offset / offset)^Spread
 };
 
 // One surface wave: phase velocity c(f) (m/s) over a band with a cosine
@@ -50,13 +50,13 @@ double DispersiveC(double f);
 kvd::FKPicks AutoPick(kvd::TKVDFT2D& T, int fLo, int fHi, const std::function<int(int)>& kStart);
 
 // Naive DFT in long double: X[k] = scale * sum x[n] e^(sign*2 pi i kn/N).
-std::vector<std::complex<long double>> NaiveDFT(const std::vector<std::complex<long double>>& x,
-                                                int sign, long double scale);
+std::vector<std::complex<long double>> NaiveDFT(const std::vector<std::complex<long double>>& x, int sign,
+                                                long double scale);
 
 // The same transform by a recursive radix-2 FFT in long double with exact
 // twiddle angles 2*pi*k/N (N a power of 2).
-std::vector<std::complex<long double>> RefFFT(const std::vector<std::complex<long double>>& x,
-                                              int sign, long double scale);
+std::vector<std::complex<long double>> RefFFT(const std::vector<std::complex<long double>>& x, int sign,
+                                              long double scale);
 
 // Relative RMS and relative max of the difference a - b (relative to the
 // RMS and the max modulus of b).

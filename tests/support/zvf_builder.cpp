@@ -29,13 +29,22 @@ ZvfBytes::ZvfBytes() : b_(734, '\0') {
     b_[1] = '\xCC';
 }
 
-ZvfBytes& ZvfBytes::U8(std::size_t off, std::uint8_t v) { PutLE(b_, off, v, 1); return *this; }
-ZvfBytes& ZvfBytes::U16(std::size_t off, std::uint16_t v) { PutLE(b_, off, v, 2); return *this; }
+ZvfBytes& ZvfBytes::U8(std::size_t off, std::uint8_t v) {
+    PutLE(b_, off, v, 1);
+    return *this;
+}
+ZvfBytes& ZvfBytes::U16(std::size_t off, std::uint16_t v) {
+    PutLE(b_, off, v, 2);
+    return *this;
+}
 ZvfBytes& ZvfBytes::I32(std::size_t off, std::int32_t v) {
     PutLE(b_, off, static_cast<std::uint32_t>(v), 4);
     return *this;
 }
-ZvfBytes& ZvfBytes::F32(std::size_t off, float v) { PutLE(b_, off, Bits(v), 4); return *this; }
+ZvfBytes& ZvfBytes::F32(std::size_t off, float v) {
+    PutLE(b_, off, Bits(v), 4);
+    return *this;
+}
 
 ZvfBytes& ZvfBytes::Str(std::size_t off, const std::string& text) {
     if (text.size() > 63) throw std::invalid_argument("name field holds 63 bytes");
@@ -52,7 +61,10 @@ ZvfBytes& ZvfBytes::Points(const std::vector<float>& fq, const std::vector<float
     return *this;
 }
 
-ZvfBytes& ZvfBytes::Resize(std::size_t size) { b_.resize(size, '\0'); return *this; }
+ZvfBytes& ZvfBytes::Resize(std::size_t size) {
+    b_.resize(size, '\0');
+    return *this;
+}
 
 void ZvfBytes::WriteTo(const std::string& path) const { WriteFileBytes(path, b_); }
 

@@ -10,12 +10,11 @@ namespace kvdtest {
 
 // Byte offsets of the ZVF record image.
 namespace zvfoff {
-inline constexpr std::size_t IdCd = 0, XTFlnm = 2, ZVFlnm = 66, Trlm = 130, Fqlm = 134,
-                             Tr1 = 138, Tr2 = 142, Fq1 = 146, Fq2 = 150, StkNTr = 154,
-                             StkMd = 158, Ofs = 162, Gsp = 166, Srt = 170, dF = 174, Slc = 178,
-                             Lyrlm = 182, iFq1 = 186, iFq2 = 190, Va = 194, Vb = 322, Ro = 450,
-                             Th = 578, FVlm = 706, minF = 710, maxF = 714, minV = 718,
-                             maxV = 722, Reserved = 726, Points = 734;
+inline constexpr std::size_t IdCd = 0, XTFlnm = 2, ZVFlnm = 66, Trlm = 130, Fqlm = 134, Tr1 = 138, Tr2 = 142,
+                             Fq1 = 146, Fq2 = 150, StkNTr = 154, StkMd = 158, Ofs = 162, Gsp = 166, Srt = 170,
+                             dF = 174, Slc = 178, Lyrlm = 182, iFq1 = 186, iFq2 = 190, Va = 194, Vb = 322,
+                             Ro = 450, Th = 578, FVlm = 706, minF = 710, maxF = 714, minV = 718, maxV = 722,
+                             Reserved = 726, Points = 734;
 }
 
 class ZvfBytes {

@@ -89,8 +89,8 @@ TEST(TitlePlate, PlateCutAt400x300) {
     EXPECT_EQ(p.GetPixel(200, 51), fill);
     EXPECT_EQ(p.GetPixel(21, 202), Rgb(192, 192, 192));
     EXPECT_EQ(p.GetPixel(399, 150), Rgb(192, 192, 192));  // cut off at the right
-    EXPECT_EQ(p.GetPixel(16, 100), 0xFFFFFFu);             // highlight column
-    EXPECT_EQ(p.GetPixel(100, 247), 0x808080u);            // shadow row
+    EXPECT_EQ(p.GetPixel(16, 100), 0xFFFFFFu);            // highlight column
+    EXPECT_EQ(p.GetPixel(100, 247), 0x808080u);           // shadow row
 }
 
 TEST(TitlePlate, CentredAt452x228) {
@@ -120,8 +120,8 @@ TEST(TitlePlate, EmbossedTitleLayers) {
     // 6 characters of 26 x 52: width 156; x = (420 - 156) / 2 - 15 = 117.
     const int x = 16 + 117, y = 16 + 20;
     EXPECT_EQ(p.GetPixel(x + 5, y + 5), 0x808080u);
-    EXPECT_EQ(p.GetPixel(x, y), 0x000000u);                // black pass's block at x - 1 + 1
-    EXPECT_EQ(p.GetPixel(x + 25, y + 51), 0xFFFFFFu);      // white pass only
+    EXPECT_EQ(p.GetPixel(x, y), 0x000000u);            // black pass's block at x - 1 + 1
+    EXPECT_EQ(p.GetPixel(x + 25, y + 51), 0xFFFFFFu);  // white pass only
     EXPECT_EQ(p.GetPixel(x - 2, y + 5), Rgb(192, 192, 192));
 }
 

@@ -61,11 +61,12 @@ TEST_P(RampTest, EveryEntryMatchesExactOracleAndTieRuleMatters) {
     EXPECT_EQ(kvd::IntpColor(*c.key, 255), last);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ramps, RampTest,
-    ::testing::Values(RampCase{"PalKey", &kvd::PalKey, 0, 30}, RampCase{"PalKey2", &kvd::PalKey2, 1, 47},
-                      RampCase{"PalKey3", &kvd::PalKey3, 2, 52}, RampCase{"PalKey4", &kvd::PalKey4, 3, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ramps, RampTest,
+                         ::testing::Values(RampCase{"PalKey", &kvd::PalKey, 0, 30},
+                                           RampCase{"PalKey2", &kvd::PalKey2, 1, 47},
+                                           RampCase{"PalKey3", &kvd::PalKey3, 2, 52},
+                                           RampCase{"PalKey4", &kvd::PalKey4, 3, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct EntryCase {
     const char* name;
@@ -81,25 +82,24 @@ TEST_P(RampEntryTest, HandComputedEntry) {
     EXPECT_EQ(kvd::IntpColor(*c.key, c.entry), Rgb(c.r, c.g, c.b));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hand, RampEntryTest,
-    ::testing::Values(EntryCase{"k1_8", &kvd::PalKey, 8, 78, 0, 78},
-                      EntryCase{"k1_16", &kvd::PalKey, 16, 155, 0, 155},
-                      EntryCase{"k1_17", &kvd::PalKey, 17, 155, 0, 155},
-                      EntryCase{"k1_29_tie_down", &kvd::PalKey, 29, 192, 0, 192},
-                      EntryCase{"k1_46_tie", &kvd::PalKey, 46, 92, 0, 242},
-                      EntryCase{"k1_126", &kvd::PalKey, 126, 48, 184, 82},
-                      EntryCase{"k1_128", &kvd::PalKey, 128, 61, 189, 75},
-                      EntryCase{"k1_129", &kvd::PalKey, 129, 68, 191, 71},
-                      EntryCase{"k1_255", &kvd::PalKey, 255, 255, 0, 0},
-                      EntryCase{"k2_8_all_ties", &kvd::PalKey2, 8, 24, 12, 72},
-                      EntryCase{"k2_128", &kvd::PalKey2, 128, 243, 117, 44},
-                      EntryCase{"k3_4", &kvd::PalKey3, 4, 24, 0, 24},
-                      EntryCase{"k3_128", &kvd::PalKey3, 128, 255, 197, 36},
-                      EntryCase{"k4_8", &kvd::PalKey4, 8, 8, 8, 8},
-                      EntryCase{"k4_128", &kvd::PalKey4, 128, 120, 120, 120},
-                      EntryCase{"k4_255", &kvd::PalKey4, 255, 239, 239, 239}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hand, RampEntryTest,
+                         ::testing::Values(EntryCase{"k1_8", &kvd::PalKey, 8, 78, 0, 78},
+                                           EntryCase{"k1_16", &kvd::PalKey, 16, 155, 0, 155},
+                                           EntryCase{"k1_17", &kvd::PalKey, 17, 155, 0, 155},
+                                           EntryCase{"k1_29_tie_down", &kvd::PalKey, 29, 192, 0, 192},
+                                           EntryCase{"k1_46_tie", &kvd::PalKey, 46, 92, 0, 242},
+                                           EntryCase{"k1_126", &kvd::PalKey, 126, 48, 184, 82},
+                                           EntryCase{"k1_128", &kvd::PalKey, 128, 61, 189, 75},
+                                           EntryCase{"k1_129", &kvd::PalKey, 129, 68, 191, 71},
+                                           EntryCase{"k1_255", &kvd::PalKey, 255, 255, 0, 0},
+                                           EntryCase{"k2_8_all_ties", &kvd::PalKey2, 8, 24, 12, 72},
+                                           EntryCase{"k2_128", &kvd::PalKey2, 128, 243, 117, 44},
+                                           EntryCase{"k3_4", &kvd::PalKey3, 4, 24, 0, 24},
+                                           EntryCase{"k3_128", &kvd::PalKey3, 128, 255, 197, 36},
+                                           EntryCase{"k4_8", &kvd::PalKey4, 8, 8, 8, 8},
+                                           EntryCase{"k4_128", &kvd::PalKey4, 128, 120, 120, 120},
+                                           EntryCase{"k4_255", &kvd::PalKey4, 255, 239, 239, 239}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PaletteForms, ByteFormIsBlueGreenRed) {
     kvd::PalRamp col{};

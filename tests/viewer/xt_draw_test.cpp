@@ -60,18 +60,17 @@ TEST_P(XTGeometry, GapTracesAndCompression) {
     EXPECT_EQ(d.drv.GetGain(), -11);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, XTGeometry,
-    ::testing::Values(GeoCase{"w800_24tr", 800, 400, 24, 100, 16, 47, 1},
-                      GeoCase{"w800_48tr", 800, 400, 48, 100, 8, 97, 1},
-                      GeoCase{"w800_120tr", 800, 400, 120, 100, 4, 200, 1},
-                      GeoCase{"w800_900tr", 800, 400, 900, 100, 1, 800, 1},
-                      GeoCase{"h400_1000", 800, 400, 24, 1000, 16, 47, 2},
-                      GeoCase{"h400_800", 800, 400, 24, 800, 16, 47, 1},
-                      GeoCase{"h400_1203", 800, 400, 24, 1203, 16, 47, 3},
-                      GeoCase{"h400_401", 800, 400, 24, 401, 16, 47, 1},
-                      GeoCase{"h400_802", 800, 400, 24, 802, 16, 47, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, XTGeometry,
+                         ::testing::Values(GeoCase{"w800_24tr", 800, 400, 24, 100, 16, 47, 1},
+                                           GeoCase{"w800_48tr", 800, 400, 48, 100, 8, 97, 1},
+                                           GeoCase{"w800_120tr", 800, 400, 120, 100, 4, 200, 1},
+                                           GeoCase{"w800_900tr", 800, 400, 900, 100, 1, 800, 1},
+                                           GeoCase{"h400_1000", 800, 400, 24, 1000, 16, 47, 2},
+                                           GeoCase{"h400_800", 800, 400, 24, 800, 16, 47, 1},
+                                           GeoCase{"h400_1203", 800, 400, 24, 1203, 16, 47, 3},
+                                           GeoCase{"h400_401", 800, 400, 24, 401, 16, 47, 1},
+                                           GeoCase{"h400_802", 800, 400, 24, 802, 16, 47, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XTLayout, ResizeCountsPartialTracePosition) {
     Display d(800, 400);
@@ -102,8 +101,7 @@ TEST_F(DensityLayout, ConstantRecordFillsColumnsAndTimeLines) {
     const kvd::ColorRef c129 = Rgb(68, 191, 71);
     for (int y = 0; y < 400; ++y) {
         const bool line = (y == 99 || y == 199 || y == 299 || y == 399);
-        for (int x = 0; x < 480; ++x)
-            ASSERT_EQ(m.GetPixel(x, y), line ? 0xFFFFFFu : c129) << x << "," << y;
+        for (int x = 0; x < 480; ++x) ASSERT_EQ(m.GetPixel(x, y), line ? 0xFFFFFFu : c129) << x << "," << y;
         for (int x = 480; x < 800; ++x) ASSERT_EQ(m.GetPixel(x, y), 0u) << x << "," << y;
     }
 }
@@ -126,17 +124,18 @@ TEST_P(DensityAmp, SampleToRampEntry) {
     EXPECT_EQ(d.drv.Mbmp.GetPixel(479, 398), kvd::PltTab[0][GetParam().entry]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DensityAmp,
-    ::testing::Values(AmpCase{"p4095", 4095, 129}, AmpCase{"m1", -1, 128}, AmpCase{"m4096", -4096, 126},
-                      AmpCase{"p300000", 300000, 255}, AmpCase{"int_min", INT_MIN, 0},
-                      AmpCase{"int_max", INT_MAX, 255}, AmpCase{"p2047", 2047, 128},
-                      AmpCase{"m262144", -262144, 0}, AmpCase{"m260096", -260096, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DensityAmp,
+                         ::testing::Values(AmpCase{"p4095", 4095, 129}, AmpCase{"m1", -1, 128},
+                                           AmpCase{"m4096", -4096, 126}, AmpCase{"p300000", 300000, 255},
+                                           AmpCase{"int_min", INT_MIN, 0}, AmpCase{"int_max", INT_MAX, 255},
+                                           AmpCase{"p2047", 2047, 128}, AmpCase{"m262144", -262144, 0},
+                                           AmpCase{"m260096", -260096, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DensityTimeLines, DelayMovesTheLines) {
     Display d(800, 400);
-    auto rec = MakeRecord(120, 400, [](int, int) { return 0; }, 0.00025f, 50);
+    auto rec = MakeRecord(
+        120, 400, [](int, int) { return 0; }, 0.00025f, 50);
     d.drv.SetData(rec.get());
     for (int y = 0; y < 400; ++y) {
         const bool line = (y % 100) == 49;
@@ -147,7 +146,8 @@ TEST(DensityTimeLines, DelayMovesTheLines) {
 TEST(DensityTimeLines, NegativeDelayMayGiveTwoNeighbouringLines) {
     // Times are (delay + s); with Tsc 2 both -1 and +1 count as time 0.
     Display d(800, 400);
-    auto rec = MakeRecord(120, 802, [](int, int) { return 0; }, 0.00025f, -5);
+    auto rec = MakeRecord(
+        120, 802, [](int, int) { return 0; }, 0.00025f, -5);
     d.drv.SetData(rec.get());
     ASSERT_EQ(d.drv.Tsc, 2);
     // Rows 1 and 2 show samples 4 and 6: times -1 and 1.
@@ -225,7 +225,7 @@ TEST(XTDraw, SetGainRedrawsOnlyOnChange) {
     EXPECT_TRUE(d.drv.Fnew);
     EXPECT_EQ(d.drv.Asc, 10);
     EXPECT_EQ(d.drv.Mbmp.GetPixel(0, 0), kvd::PltTab[0][135]);  // 8190 >> 10 = 7
-    d.drv.SetGain(5);  // out of range: clamped to 0
+    d.drv.SetGain(5);                                           // out of range: clamped to 0
     EXPECT_EQ(d.drv.Asc, 0);
     EXPECT_EQ(d.drv.Mbmp.GetPixel(0, 0), kvd::PltTab[0][255]);
 }
@@ -353,11 +353,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TinyImage,
 namespace {
 
 TEST(XTAmplitude, ShiftTruncatesTowardsZeroForEveryValue) {
-    const std::int32_t vals[] = {0, 1, -1, 2, -2, 4095, -4096, 2047, -2047, 300000, -300000,
-                                 INT_MAX, INT_MIN, INT_MIN + 1, 1 << 30, -(1 << 30)};
+    const std::int32_t vals[] = {0,     1,      -1,      2,       -2,      4095,        -4096,   2047,
+                                 -2047, 300000, -300000, INT_MAX, INT_MIN, INT_MIN + 1, 1 << 30, -(1 << 30)};
     for (std::int32_t v : vals) {
         for (int sh = 0; sh <= 31; ++sh) {
-            const std::uint32_t mag = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+            const std::uint32_t mag =
+                v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
             const std::int64_t m = static_cast<std::int64_t>(mag >> sh);
             EXPECT_EQ(kvd::SampleAmp(v, sh), v < 0 ? -m : m) << v << " >> " << sh;
         }
@@ -373,7 +374,8 @@ namespace {
 // Large pictures are drawn and copied by several threads: the pixels must
 // be those of one thread.
 TEST(XTThreads, SamePictureWithAnyNumberOfThreads) {
-    auto rec = MakeRecord(700, 3000, [](int t, int s) { return ((t * 7919 + s * 104729) % 65536 - 32768) * 16; });
+    auto rec =
+        MakeRecord(700, 3000, [](int t, int s) { return ((t * 7919 + s * 104729) % 65536 - 32768) * 16; });
     kvd::Bitmap pics[2], datas[2];
     const int threads[2] = {1, 4};
     for (int i = 0; i < 2; ++i) {

@@ -185,7 +185,7 @@ enum class Op { Left, Right, Up, Down };
 struct ScrollCase {
     const char* name;
     int w, h, nch, tsz;
-    int gap;   // gap set after loading
+    int gap;      // gap set after loading
     bool resize;  // relayout after loading (partial last trace position)
     friend void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -205,10 +205,10 @@ protected:
 
     void Apply(Op op, int n) {
         switch (op) {
-        case Op::Left: d->drv.SftLeft(n); break;
-        case Op::Right: d->drv.SftRight(n); break;
-        case Op::Up: d->drv.SftUp(n); break;
-        case Op::Down: d->drv.SftDown(n); break;
+            case Op::Left: d->drv.SftLeft(n); break;
+            case Op::Right: d->drv.SftRight(n); break;
+            case Op::Up: d->drv.SftUp(n); break;
+            case Op::Down: d->drv.SftDown(n); break;
         }
     }
 
@@ -260,27 +260,27 @@ TEST_P(ScrollEqualsRedraw, RandomSteps) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ScrollEqualsRedraw,
-    ::testing::Values(ScrollCase{"density_gap4_601", 601, 200, 400, 900, 4, true},
-                      ScrollCase{"density_gap2_exact", 400, 150, 500, 700, 2, false},
-                      ScrollCase{"density_gap1", 203, 120, 600, 500, 1, true},
-                      ScrollCase{"density_gap4_load", 601, 200, 400, 900, 4, false},
-                      ScrollCase{"wiggle_gap8_300", 300, 160, 90, 800, 8, true},
-                      ScrollCase{"wiggle_gap16_331", 331, 140, 60, 900, 16, true},
-                      ScrollCase{"wiggle_gap8_load", 300, 160, 90, 800, 8, false},
-                      ScrollCase{"wiggle_gap32", 500, 130, 40, 600, 32, true},
-                      // Tall enough for rows to be moved in chunks.
-                      ScrollCase{"density_gap2_tall", 300, 1100, 200, 9000, 2, true},
-                      ScrollCase{"wiggle_gap16_tall", 300, 1100, 20, 9000, 16, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ScrollEqualsRedraw,
+                         ::testing::Values(ScrollCase{"density_gap4_601", 601, 200, 400, 900, 4, true},
+                                           ScrollCase{"density_gap2_exact", 400, 150, 500, 700, 2, false},
+                                           ScrollCase{"density_gap1", 203, 120, 600, 500, 1, true},
+                                           ScrollCase{"density_gap4_load", 601, 200, 400, 900, 4, false},
+                                           ScrollCase{"wiggle_gap8_300", 300, 160, 90, 800, 8, true},
+                                           ScrollCase{"wiggle_gap16_331", 331, 140, 60, 900, 16, true},
+                                           ScrollCase{"wiggle_gap8_load", 300, 160, 90, 800, 8, false},
+                                           ScrollCase{"wiggle_gap32", 500, 130, 40, 600, 32, true},
+                                           // Tall enough for rows to be moved in chunks.
+                                           ScrollCase{"density_gap2_tall", 300, 1100, 200, 9000, 2, true},
+                                           ScrollCase{"wiggle_gap16_tall", 300, 1100, 20, 9000, 16, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- cursor --------------------------------------------------------------------
 
 class XTCursor : public ::testing::Test {
 protected:
     void Load(int nch, int tsz, float srt = 0.00025f) {
-        rec = MakeRecord(nch, tsz, [](int t, int s) { return t * 1000 + s; }, srt);
+        rec = MakeRecord(
+            nch, tsz, [](int t, int s) { return t * 1000 + s; }, srt);
         d.drv.SetCsrDsc([this](const std::string& s) { trn = s; }, [this](const std::string& s) { tim = s; },
                         [this](const std::string& s) { smp = s; });
         d.drv.SetData(rec.get());
@@ -399,7 +399,8 @@ TEST_F(XTCursor, RedrawWhileShownLeavesNoStaleSquare) {
     d.drv.ShowImg();
     EXPECT_EQ(d.img.Picture(), expect);
     for (int y = 0; y < d.drv.Vmh; y += 5)
-        for (int x = 0; x < d.drv.Hmw; x += 3) ASSERT_EQ(d.img.Picture().GetPixel(x, y), d.drv.Mbmp.GetPixel(x, y));
+        for (int x = 0; x < d.drv.Hmw; x += 3)
+            ASSERT_EQ(d.img.Picture().GetPixel(x, y), d.drv.Mbmp.GetPixel(x, y));
 }
 
 TEST_F(XTCursor, FreeDataEndsCursorMode) {

@@ -139,9 +139,12 @@ TEST(XTCompose, StripsAndDataAreaOnTheImage) {
     for (int y = 0; y < 316; ++y) {
         for (int x = 0; x < 645; ++x) {
             kvd::ColorRef want;
-            if (x >= 600) want = d.drv.Vbmp.GetPixel(x - 600, y);
-            else if (y >= 300) want = d.drv.Hbmp.GetPixel(x, y - 300);
-            else want = d.drv.Mbmp.GetPixel(x, y);
+            if (x >= 600)
+                want = d.drv.Vbmp.GetPixel(x - 600, y);
+            else if (y >= 300)
+                want = d.drv.Hbmp.GetPixel(x, y - 300);
+            else
+                want = d.drv.Mbmp.GetPixel(x, y);
             ASSERT_EQ(p.GetPixel(x, y), want) << x << "," << y;
         }
     }

@@ -28,7 +28,8 @@ kvd::Bitmap Reference(const kvd::TXTMntDrv& v, const kvd::TrcSet& rec) {
     for (int t = std::max(v.Stt - 2, 1); t <= std::min(v.Stt + v.Mtr + 1, v.Gnch); ++t) {
         const int x0 = (t - v.Stt) * v.gpT + v.dtA;
         for (int r = R1; r <= R2; ++r) {
-            const long long s = static_cast<long long>(v.Pge) * v.Pgsz + static_cast<long long>(r + 1) * v.Tsc;
+            const long long s =
+                static_cast<long long>(v.Pge) * v.Pgsz + static_cast<long long>(r + 1) * v.Tsc;
             if (s > v.Gtsz) break;
             const std::int32_t sample = rec.TrcpA[t - 1][s - 1];
             long long mag = sample < 0 ? -static_cast<long long>(sample) : sample;
@@ -71,7 +72,8 @@ TEST_P(WiggleOracle, MatchesCanvasReference) {
     kvd::TXTMntDrv drv(&img);
     std::mt19937 rng(777);
     std::uniform_int_distribution<int> u(-c.range, c.range);
-    auto rec = MakeRecord(c.nch, c.tsz, [&](int, int) { return u(rng); }, 0.00025f, c.dls);
+    auto rec = MakeRecord(
+        c.nch, c.tsz, [&](int, int) { return u(rng); }, 0.00025f, c.dls);
     drv.SetData(rec.get());
     while (drv.gpT < c.gap) drv.IncGap();
     while (drv.gpT > c.gap) drv.DecGap();

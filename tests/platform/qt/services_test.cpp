@@ -1,5 +1,6 @@
 // The Qt services: posted messages, message boxes, busy cursor, timers,
 // wait loop, file dialog filters, colours, fonts and the text engine.
+#include "platform/qt/services.h"
 #include "platform/core/busy.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/post.h"
@@ -11,7 +12,6 @@
 #include "platform/qt/file_dialogs.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/printer.h"
-#include "platform/qt/services.h"
 #include "platform/qt/text_engine.h"
 #include "platform/qt/timers.h"
 #include "tests/support/paths.h"
@@ -112,9 +112,7 @@ TEST(BusyCursorTest, OverrideCursorFollowsTheOutermostScope) {
         kvd::BusyCursor outer;
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        {
-            kvd::BusyCursor inner;
-        }
+        { kvd::BusyCursor inner; }
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -164,14 +162,18 @@ TEST_P(MessageBoxTest, KindGivesButtonsAndAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MessageBoxTest,
-    ::testing::Values(
-        BoxCase{"plain", kvd::MsgKind::Plain, QMessageBox::Ok, kvd::MsgAnswer::Ok, QMessageBox::NoIcon, 1},
-        BoxCase{"warning", kvd::MsgKind::Warning, QMessageBox::Ok, kvd::MsgAnswer::Ok, QMessageBox::Warning, 1},
-        BoxCase{"yes_of_yesno", kvd::MsgKind::YesNo, QMessageBox::Yes, kvd::MsgAnswer::Yes, QMessageBox::Question, 2},
-        BoxCase{"no_of_yesno", kvd::MsgKind::YesNo, QMessageBox::No, kvd::MsgAnswer::No, QMessageBox::Question, 2},
-        BoxCase{"yes_of_yesabort", kvd::MsgKind::YesAbort, QMessageBox::Yes, kvd::MsgAnswer::Yes, QMessageBox::Question, 2},
-        BoxCase{"abort_of_yesabort", kvd::MsgKind::YesAbort, QMessageBox::Abort, kvd::MsgAnswer::Abort,
-                QMessageBox::Question, 2}),
+    ::testing::Values(BoxCase{"plain", kvd::MsgKind::Plain, QMessageBox::Ok, kvd::MsgAnswer::Ok,
+                              QMessageBox::NoIcon, 1},
+                      BoxCase{"warning", kvd::MsgKind::Warning, QMessageBox::Ok, kvd::MsgAnswer::Ok,
+                              QMessageBox::Warning, 1},
+                      BoxCase{"yes_of_yesno", kvd::MsgKind::YesNo, QMessageBox::Yes, kvd::MsgAnswer::Yes,
+                              QMessageBox::Question, 2},
+                      BoxCase{"no_of_yesno", kvd::MsgKind::YesNo, QMessageBox::No, kvd::MsgAnswer::No,
+                              QMessageBox::Question, 2},
+                      BoxCase{"yes_of_yesabort", kvd::MsgKind::YesAbort, QMessageBox::Yes,
+                              kvd::MsgAnswer::Yes, QMessageBox::Question, 2},
+                      BoxCase{"abort_of_yesabort", kvd::MsgKind::YesAbort, QMessageBox::Abort,
+                              kvd::MsgAnswer::Abort, QMessageBox::Question, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 kvd::Timer* g_doomed = nullptr;
@@ -227,7 +229,7 @@ TEST(ConvertTest, ColorRefIsRedInTheLowByte) {
     EXPECT_EQ(c.green(), 127);
     EXPECT_EQ(c.blue(), 255);
     EXPECT_EQ(kvd::qt::ToQColor(0x00FFFF), QColor(255, 255, 0));  // yellow
-    EXPECT_EQ(kvd::qt::ToQColor(0xAB000000u), QColor(0, 0, 0));     // top byte ignored
+    EXPECT_EQ(kvd::qt::ToQColor(0xAB000000u), QColor(0, 0, 0));   // top byte ignored
     EXPECT_EQ(kvd::qt::FromQColor(QColor(0x12, 0x34, 0x56)), 0x563412u);
     EXPECT_EQ(FromQ(ToQ("面波 ok")), "面波 ok");
 }
@@ -256,7 +258,8 @@ TEST(FontsTest, SystemNamesMapToMetricCompatibleFonts) {
     EXPECT_EQ(sans.pixelSize(), 11);
     const QString fam = QFontInfo(sans).family();
     EXPECT_TRUE(fam == "Liberation Sans" || fam == "DejaVu Sans") << FromQ(fam);
-    EXPECT_EQ(QFontInfo(kvd::qt::MapFont("Times New Roman", -16)).family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(QFontInfo(kvd::qt::MapFont("Times New Roman", -16)).family(),
+              QStringLiteral("Liberation Serif"));
     EXPECT_TRUE(kvd::qt::MapFont("MS Sans Serif", -16, true).bold());
     // A positive height is the cell: ascent + descent.
     for (int h : {13, 16, 24}) {
@@ -272,7 +275,9 @@ TEST(FileFilterTest, QtPatternsIgnoreCaseAndStarDotStarTakesAll) {
     EXPECT_EQ(f, QStringLiteral("SEG-2 files (*.[sS][gG]2 *.[dD][aA][tT])"));
     // What Qt's wildcard matching makes of them.
     auto match = [](const QString& pat, const QString& name) {
-        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pat)).match(name).hasMatch();
+        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pat))
+            .match(name)
+            .hasMatch();
     };
     EXPECT_TRUE(match(kvd::qt::QtPattern("*.SG2"), "shot.sg2"));
     EXPECT_TRUE(match(kvd::qt::QtPattern("*.SG2"), "SHOT.SG2"));

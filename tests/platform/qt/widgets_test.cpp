@@ -152,17 +152,17 @@ TEST(ImageViewTest, MouseHandlersCanBeSwappedAndPutBack) {
     v.resize(100, 100);
     EXPECT_TRUE(v.hasMouseTracking());
     std::vector<std::string> log;
-    kvd::MouseHandlers page{
-        [&](kvd::MouseButton b, unsigned, int x, int y) {
-            log.push_back("page down " + std::to_string(static_cast<int>(b)) + " " + std::to_string(x) + "," +
-                          std::to_string(y));
-        },
-        [&](unsigned s, int x, int y) {
-            log.push_back("page move " + std::to_string(s) + " " + std::to_string(x) + "," + std::to_string(y));
-        },
-        [&](kvd::MouseButton, unsigned, int x, int y) {
-            log.push_back("page up " + std::to_string(x) + "," + std::to_string(y));
-        }};
+    kvd::MouseHandlers page{[&](kvd::MouseButton b, unsigned, int x, int y) {
+                                log.push_back("page down " + std::to_string(static_cast<int>(b)) + " " +
+                                              std::to_string(x) + "," + std::to_string(y));
+                            },
+                            [&](unsigned s, int x, int y) {
+                                log.push_back("page move " + std::to_string(s) + " " + std::to_string(x) +
+                                              "," + std::to_string(y));
+                            },
+                            [&](kvd::MouseButton, unsigned, int x, int y) {
+                                log.push_back("page up " + std::to_string(x) + "," + std::to_string(y));
+                            }};
     v.SetHandlers(page);
     SendMouse(&v, QEvent::MouseButtonPress, {10, 20}, Qt::RightButton, Qt::RightButton);
     SendMouse(&v, QEvent::MouseMove, {11, 21}, Qt::NoButton, Qt::RightButton);
@@ -208,7 +208,8 @@ protected:
         b = new QPushButton(">", &win);
         b->setGeometry(30, 0, 25, 25);
         rep.Attach(a, [this] { steps.push_back(clock.elapsed()); });
-        rep.Attach(b, [this] { ++bSteps; }, a);
+        rep.Attach(
+            b, [this] { ++bSteps; }, a);
         win.show();
         clock.start();
     }
