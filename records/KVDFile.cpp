@@ -75,18 +75,6 @@ ZVFModule KVDFile(ZVFLang::Chinese);
 ZVFModule BKVDFile(ZVFLang::English);
 ZVFModule CBKVDFile(ZVFLang::English);
 
-static ZVFilRcd InitedZVF() {
-    ZVFilRcd r;
-    InitZVF(r);
-    return r;
-}
-
-ZVFilRcd ZVRcdA = InitedZVF();
-ZVFilRcd ZVRcdC = InitedZVF();
-ZVFilRcd ZVRcdX = InitedZVF();
-FVMtxRcd FVMtxM;
-FVMtxRcd FVMtxV;
-
 namespace {
 
 // The literal texts of one language; numbers and their formats are shared.

@@ -194,12 +194,4 @@ extern ZVFModule KVDFile;    // Chinese texts
 extern ZVFModule BKVDFile;   // English texts, batch Z-V page
 extern ZVFModule CBKVDFile;  // English texts, comparison page
 
-// Exchange records of the single-record pages (start InitZVF'd; the
-// matrices start empty).
-extern ZVFilRcd ZVRcdA;  // all traces
-extern ZVFilRcd ZVRcdC;  // constant offset
-extern ZVFilRcd ZVRcdX;  // variable offset
-extern FVMtxRcd FVMtxM;  // trace-pair matrix
-extern FVMtxRcd FVMtxV;  // model curves for the F-K overlay
-
 }  // namespace kvd

@@ -6,8 +6,6 @@
 
 namespace kvd {
 
-THlpForm* HlpForm = nullptr;
-
 namespace {
 
 // One of the three lines: blue bold text, 465 x 28 at left 94.
@@ -27,9 +25,7 @@ THlpForm::THlpForm(QWidget* owner) : qt::PageForm(owner) {
     Fdata = FileExists(kHelpStartFile);  // the current directory is the start-up one
 }
 
-THlpForm::~THlpForm() {
-    if (HlpForm == this) HlpForm = nullptr;
-}
+THlpForm::~THlpForm() = default;
 
 void THlpForm::PutGuide(int n) { BckN = n < 5 ? n : 0; }
 

@@ -27,6 +27,4 @@ public:
 
 inline constexpr const char* kHelpStartFile = "KVDHlp00.htm";
 
-extern THlpForm* HlpForm;
-
 }  // namespace kvd

@@ -13,20 +13,17 @@
 #include "shell/HlpFrm.h"
 #include "viewer/ui/XTMntFrm.h"
 
-namespace kvd {
+#include "inversion/ui/ZVMntFrmB.h"
+#include "inversion/ui/ZVMntFrmC.h"
+#include "viewer/ui/MapMntFrm.h"
 
-TKVMForm* KVMForm = nullptr;
+namespace kvd {
 
 namespace {
 
 constexpr int kPanelWidth = 50;
 constexpr int kPanelExtra = 32;      // page messages: text width + 32
 constexpr int kHelpPanelExtra = 24;  // the help panel at start-up: + 24
-
-unsigned LParamLo(std::intptr_t l) { return static_cast<unsigned>(static_cast<std::uintptr_t>(l) & 0xFFFFu); }
-unsigned LParamHi(std::intptr_t l) {
-    return static_cast<unsigned>((static_cast<std::uintptr_t>(l) >> 16) & 0xFFFFu);
-}
 
 }  // namespace
 
@@ -51,13 +48,16 @@ TKVMForm::TKVMForm(QWidget* parent) : qt::MainForm(parent) {
     MPCtl->SetOnChange([this] { MPCtlChange(); });
 }
 
-TKVMForm::~TKVMForm() {
-    ForgetTarget(this);
-    if (KVMForm == this) KVMForm = nullptr;
+TKVMForm::~TKVMForm() { ForgetTarget(this); }
+
+void TKVMForm::SetModalPages(TMapMntForm* map, TZVMntFormB* zvb, TZVMntFormC* zvc) {
+    XTMntForm->MapMntForm = map;
+    ZVMntForm->ZVMntFormB = zvb;
+    ZVMntForm->ZVMntFormC = zvc;
 }
 
 void TKVMForm::CreatePages() {
-    XTMntForm = new TXTMntForm(this);
+    XTMntForm = new TXTMntForm(Ws, this);
     MPCtl->AddSheet(XTMntForm, "原始数据页面");
     XTMntForm->Mhwnd = this;
 
@@ -145,20 +145,21 @@ void TKVMForm::HandleMessage(std::uint32_t msg, std::intptr_t wparam, std::intpt
 
 void TKVMForm::XTMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
     switch (wparam) {
-        case 1:
+        case xtmsg::Loaded:
             FKMntForm->ClearData();
             LVMntForm->ClearData();
             MStBar->SetPanel(0, "X-T...", kPanelWidth);
             MStBar->SetPanel(1, "F-K...", kPanelWidth);
             MStBar->SetPanel(2, "X-F...", kPanelWidth);
-            if (XTMntForm->Fdata && XTMntForm->Ptst && XTMntForm->Ptst->Hdr)
-                WritePanel(0, "X-T File:" + FileNamePart(XTMntForm->Ptst->Hdr->Flnm.Str()));
+            if (XTMntForm->Fdata && Ws.Ptst && Ws.Ptst->Hdr)
+                WritePanel(0, "X-T File:" + FileNamePart(Ws.Ptst->Hdr->Flnm.Str()));
             break;
-        case 2:
+        case xtmsg::Band:
+            if (!Ws.Ptst) break;
             FKMntForm->ClearData();
             LVMntForm->ClearData();
             WritePanel(1, "F-K Waiting for 2D-FFT...");
-            FKMntForm->JointoData(XTMntForm->Ptst, static_cast<int>(LParamLo(lparam)));
+            FKMntForm->JointoData(Ws.Ptst.get(), static_cast<int>(LParamLo(lparam)));
             MPCtl->SetActiveSheet(FKSht);
             WritePanel(1, "F-K 2D-FFT done");
             break;
@@ -167,55 +168,57 @@ void TKVMForm::XTMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
 }
 
 void TKVMForm::FKMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
-    if (wparam == 1) {
+    if (wparam == fkmsg::Extract) {
         switch (LParamLo(lparam)) {
-            case 0: WritePanel(1, "F-K Waiting for Extract data..."); break;
-            case 1: FKMntForm->ExtractData(XTMntForm->Pdtst); break;
-            case 2:
+            case fkmsg::ExtractWait: WritePanel(1, "F-K Waiting for Extract data..."); break;
+            case fkmsg::ExtractRun:
+                if (Ws.Pdtst) FKMntForm->ExtractData(Ws.Pdtst.get());
+                break;
+            case fkmsg::ExtractDone:
                 XTMntForm->SetCmpSht(true);
                 WritePanel(1, "F-K Data extracted.");
                 break;
             default: break;
         }
     }
-    // WParam 2 (the dispersion curves and the X-F page) needs the F-K
+    // fkmsg::ToXF (the dispersion curves and the X-F page) needs the F-K
     // transform's curve routines; until the F-K page holds a transform
     // there is nothing to hand over.
 }
 
 void TKVMForm::LVMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
-    // WParam 1 and 2 refill the constant- and variable-offset curves from
-    // the F-K transform, which only the F-K page can hold.
-    if (wparam == 3) {
+    // lvmsg::TraceRange and lvmsg::Window refill the constant- and
+    // variable-offset curves from the F-K transform, which only the F-K page
+    // can hold.
+    if (wparam == lvmsg::ToZV) {
         std::string text;
-        if (LParamLo(lparam) == 1) {
+        if (LParamLo(lparam) == lvmsg::Constant) {
             MPCtl->SetActiveSheet(ZVSht);
-            ZVMntForm->JointoData(ZVRcdC);
+            ZVMntForm->JointoData(Ws.ZVRcdC);
             text = "恒定偏移叠加深度-速度";
-        } else if (LParamLo(lparam) == 2) {
+        } else if (LParamLo(lparam) == lvmsg::Variable) {
             MPCtl->SetActiveSheet(ZVSht);
-            ZVMntForm->JointoData(ZVRcdX);
+            ZVMntForm->JointoData(Ws.ZVRcdX);
             text = "变偏移叠加深度-速度";
         }
         WritePanel(3, text);
     }
-    (void)LParamHi;
 }
 
 void TKVMForm::ZVMsgdo(std::intptr_t wparam, std::intptr_t) {
     // The record-identity rule: a model goes back to the F-K page only when
     // its result was computed from the record loaded now.
-    auto sameRecord = [] {
-        return FKMntForm->Fdata && XTMntForm->Ptst && XTMntForm->Ptst->Hdr &&
-               ZVMntForm->Mfil.XTFlnm.str() == XTMntForm->Ptst->Hdr->Flnm.Str();
+    auto sameRecord = [this] {
+        return FKMntForm->Fdata && Ws.Ptst && Ws.Ptst->Hdr &&
+               ZVMntForm->Mfil.XTFlnm.str() == Ws.Ptst->Hdr->Flnm.Str();
     };
     switch (wparam) {
-        case 1: WritePanel(3, "Z-V File:" + FileNamePart(ZVMntForm->Mfil.ZVFlnm.str())); break;
-        case 2:
-            if (sameRecord()) ZVMntForm->BackVcN(FVMtxV);
+        case zvmsg::Loaded: WritePanel(3, "Z-V File:" + FileNamePart(ZVMntForm->Mfil.ZVFlnm.str())); break;
+        case zvmsg::ModelBack:
+            if (sameRecord()) ZVMntForm->BackVcN(Ws.FVMtxV);
             break;
-        case 3:
-            if (sameRecord()) FKMntForm->MdlBack(ZVMntForm->Mfil, FVMtxV);
+        case zvmsg::CurvesBack:
+            if (sameRecord()) FKMntForm->MdlBack(ZVMntForm->Mfil, Ws.FVMtxV);
             break;
         default: break;
     }

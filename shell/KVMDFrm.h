@@ -10,6 +10,7 @@
 // makes Dir1 current again.
 #include "platform/core/post.h"
 #include "platform/qt/main_form.h"
+#include "viewer/Workspace.h"
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,15 @@
 namespace kvd {
 
 inline constexpr int kVkF1 = 112;  // the F1 key's code in FormKeyDown
+
+class TXTMntForm;
+class TFKMntForm;
+class TLVMntForm;
+class TZVMntForm;
+class THlpForm;
+class TMapMntForm;
+class TZVMntFormB;
+class TZVMntFormC;
 
 class TKVMForm : public qt::MainForm, public MessageTarget {
     Q_OBJECT
@@ -34,6 +44,20 @@ public:
     static constexpr int HlpSht = 4;
     std::string Dir0;  // start-up directory
     std::string Dir1;  // working directory of the processing pages
+
+    Workspace Ws;  // the records the pages share
+
+    // The five docked pages (children of the window).
+    TXTMntForm* XTMntForm = nullptr;
+    TFKMntForm* FKMntForm = nullptr;
+    TLVMntForm* LVMntForm = nullptr;
+    TZVMntForm* ZVMntForm = nullptr;
+    THlpForm* HlpForm = nullptr;
+
+    // Hands the modal pages made after the window (not owned) to the pages
+    // that open them: the batch-of-records page to the X-T page, the batch
+    // Z-V and comparison pages to the Z-V page.
+    void SetModalPages(TMapMntForm* map, TZVMntFormB* zvb, TZVMntFormC* zvc);
 
     // Page messages, dispatched to the methods below.
     void HandleMessage(std::uint32_t msg, std::intptr_t wparam, std::intptr_t lparam) override;
@@ -61,8 +85,6 @@ private:
     // the folder and returns false (the caller ends its handler).
     bool ChangeDir(const std::string& dir);
 };
-
-extern TKVMForm* KVMForm;
 
 // The message shown when the current directory cannot be changed to `dir`.
 std::string ChangeDirMessage(const std::string& dir);

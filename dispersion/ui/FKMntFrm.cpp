@@ -2,13 +2,9 @@
 
 namespace kvd {
 
-TFKMntForm* FKMntForm = nullptr;
-
 TFKMntForm::TFKMntForm(QWidget* owner) : qt::PageForm(owner) {}
 
-TFKMntForm::~TFKMntForm() {
-    if (FKMntForm == this) FKMntForm = nullptr;
-}
+TFKMntForm::~TFKMntForm() = default;
 
 void TFKMntForm::JointoData(TrcSet*, int) {}
 

@@ -26,6 +26,4 @@ public:
     void MdlBack(ZVFilRcd& Rec, FVMtxRcd& M);  // overlays a model's curves
 };
 
-extern TFKMntForm* FKMntForm;
-
 }  // namespace kvd

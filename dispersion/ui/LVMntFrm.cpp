@@ -2,13 +2,9 @@
 
 namespace kvd {
 
-TLVMntForm* LVMntForm = nullptr;
-
 TLVMntForm::TLVMntForm(QWidget* owner) : qt::PageForm(owner) {}
 
-TLVMntForm::~TLVMntForm() {
-    if (LVMntForm == this) LVMntForm = nullptr;
-}
+TLVMntForm::~TLVMntForm() = default;
 
 void TLVMntForm::JointoData(ZVFilRcd&, FVMtxRcd&) {}
 

@@ -23,6 +23,4 @@ public:
     void FormResize() override;
 };
 
-extern TLVMntForm* LVMntForm;
-
 }  // namespace kvd

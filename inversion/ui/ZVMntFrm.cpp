@@ -2,13 +2,9 @@
 
 namespace kvd {
 
-TZVMntForm* ZVMntForm = nullptr;
-
 TZVMntForm::TZVMntForm(QWidget* owner) : qt::PageForm(owner) {}
 
-TZVMntForm::~TZVMntForm() {
-    if (ZVMntForm == this) ZVMntForm = nullptr;
-}
+TZVMntForm::~TZVMntForm() = default;
 
 void TZVMntForm::JointoData(ZVFilRcd&) {}
 

@@ -7,6 +7,8 @@
 namespace kvd {
 
 class TZVMntDrv;
+class TZVMntFormB;
+class TZVMntFormC;
 
 class TZVMntForm : public qt::PageForm {
     Q_OBJECT
@@ -15,14 +17,14 @@ public:
     ~TZVMntForm() override;
 
     TZVMntDrv* Mdrv = nullptr;
-    ZVFilRcd Mfil{};  // the loaded result and its model
+    TZVMntFormB* ZVMntFormB = nullptr;  // the batch Z-V page it opens (not owned)
+    TZVMntFormC* ZVMntFormC = nullptr;  // the comparison page it opens (not owned)
+    ZVFilRcd Mfil{};                    // the loaded result and its model
 
     void JointoData(ZVFilRcd& Fil);
     void ClearData() override;
     void FormResize() override;
     void BackVcN(FVMtxRcd& M);  // the model's curves for the F-K page
 };
-
-extern TZVMntForm* ZVMntForm;
 
 }  // namespace kvd

@@ -2,13 +2,9 @@
 
 namespace kvd {
 
-TZVMntFormB* ZVMntFormB = nullptr;
-
 TZVMntFormB::TZVMntFormB(QWidget* owner) : qt::PageDialog(owner) {}
 
-TZVMntFormB::~TZVMntFormB() {
-    if (ZVMntFormB == this) ZVMntFormB = nullptr;
-}
+TZVMntFormB::~TZVMntFormB() = default;
 
 void TZVMntFormB::ClearData() {
     if (!Fdata) return;

@@ -19,6 +19,4 @@ public:
     void FormResize() override;
 };
 
-extern TZVMntFormB* ZVMntFormB;
-
 }  // namespace kvd

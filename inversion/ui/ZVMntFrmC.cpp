@@ -2,13 +2,9 @@
 
 namespace kvd {
 
-TZVMntFormC* ZVMntFormC = nullptr;
-
 TZVMntFormC::TZVMntFormC(QWidget* owner) : qt::PageDialog(owner) {}
 
-TZVMntFormC::~TZVMntFormC() {
-    if (ZVMntFormC == this) ZVMntFormC = nullptr;
-}
+TZVMntFormC::~TZVMntFormC() = default;
 
 void TZVMntFormC::ClearData() {
     if (!Fdata) return;

@@ -19,6 +19,4 @@ public:
     void FormResize() override;
 };
 
-extern TZVMntFormC* ZVMntFormC;
-
 }  // namespace kvd

@@ -107,3 +107,11 @@ TEST(PostMessageTest, ForgottenTargetsReceiveNothing) {
 }
 
 }  // namespace
+
+TEST(PageMessageArgs, HalvesAreUnsignedAndPackBack) {
+    EXPECT_EQ(kvd::MakeLParam(5, 24), (24 << 16) | 5);
+    const std::intptr_t l = kvd::MakeLParam(0xFFFF, 0x8001);
+    EXPECT_EQ(kvd::LParamLo(l), 0xFFFFu);
+    EXPECT_EQ(kvd::LParamHi(l), 0x8001u);
+    EXPECT_EQ(kvd::LParamLo(-1), 0xFFFFu);  // a negative LParam reads unsigned
+}

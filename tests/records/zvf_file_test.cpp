@@ -425,19 +425,6 @@ TEST(ZvfRecord, CopyIsDeepAndSizedToTheSource) {
     EXPECT_EQ(dst.ZVFlnm.str(), "NONAME0.ZVF");
 }
 
-TEST(ZvfRecord, ExchangeRecordsStartInitialisedAndMatricesEmpty) {
-    for (const ZVFilRcd* r : {&kvd::ZVRcdA, &kvd::ZVRcdC, &kvd::ZVRcdX}) {
-        EXPECT_EQ(r->IdCd, kvd::kZVFId);
-        EXPECT_EQ(r->XTFlnm.str(), "NODATA0.DAT");
-        EXPECT_EQ(r->ZVFlnm.str(), "NONAME0.ZVF");
-    }
-    for (const kvd::FVMtxRcd* m : {&kvd::FVMtxM, &kvd::FVMtxV}) {
-        EXPECT_EQ(m->Xlm, 0);
-        EXPECT_EQ(m->Vlm, 0);
-        EXPECT_TRUE(m->VrM.empty());
-    }
-}
-
 TEST(ZvfRecord, NameFieldKeepsTheTail) {
     kvd::ZVFName n;
     n.set(std::string(70, 'x') + "END");

@@ -38,7 +38,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kvd::KVMForm;
 using kvd::TKVMForm;
 
 void Spin(int ms) {
@@ -60,8 +59,7 @@ protected:
         work_ = std::make_unique<kvdtest::TempDir>();
         if (helpFile) std::ofstream(start_->file(helpName)) << "<html></html>";
         ASSERT_TRUE(kvd::SetCurrentDir(start_->path().string()));
-        KVMForm = new TKVMForm;
-        w = KVMForm;
+        w = new TKVMForm;
     }
     void TearDown() override {
         delete w;
@@ -93,8 +91,7 @@ TEST_F(MainWindowTest, SheetsCaptionsAndStartState) {
     ASSERT_EQ(w->MPCtl->SheetCount(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(kvd::qt::FromQ(w->MPCtl->tabText(i)), captions[i]) << i;
     // Each page is docked in its sheet and knows the main window.
-    const kvd::qt::PageForm* pages[] = {kvd::XTMntForm, kvd::FKMntForm, kvd::LVMntForm, kvd::ZVMntForm,
-                                        kvd::HlpForm};
+    const kvd::qt::PageForm* pages[] = {w->XTMntForm, w->FKMntForm, w->LVMntForm, w->ZVMntForm, w->HlpForm};
     for (int i = 0; i < 5; ++i) {
         ASSERT_NE(pages[i], nullptr);
         EXPECT_TRUE(w->MPCtl->Sheet(i)->isAncestorOf(pages[i])) << i;
@@ -113,12 +110,12 @@ TEST_F(MainWindowTest, StatusPanelsAndTheHelpPanelWidth) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(w->MStBar->Text(i), texts[i]) << i;
     for (int i : {0, 1, 2, 3, 5}) EXPECT_EQ(w->MStBar->PanelWidth(i), 50) << i;
     EXPECT_EQ(w->MStBar->PanelWidth(4), HelpTextWidth("No Help File.") + 24);
-    EXPECT_FALSE(kvd::HlpForm->Fdata);
+    EXPECT_FALSE(w->HlpForm->Fdata);
 
     Restart(true);
     EXPECT_EQ(w->MStBar->Text(4), "Help in use.");
     EXPECT_EQ(w->MStBar->PanelWidth(4), HelpTextWidth("Help in use.") + 24);
-    EXPECT_TRUE(kvd::HlpForm->Fdata);
+    EXPECT_TRUE(w->HlpForm->Fdata);
 
     Restart(true, "kvdhlp00.htm");  // file names are case-sensitive
     EXPECT_EQ(w->MStBar->Text(4), "No Help File.");
@@ -128,13 +125,13 @@ TEST_F(MainWindowTest, FirstShowingSizesThePagesAndLeavesXTActive) {
     w->show();
     Spin(20);
     EXPECT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::XTSht);
-    EXPECT_EQ(kvd::XTMntForm->size(), w->MPCtl->Sheet(0)->size());
-    EXPECT_EQ(kvd::ZVMntForm->size(), w->MPCtl->Sheet(3)->size());
-    EXPECT_GT(kvd::XTMntForm->width(), 0);
+    EXPECT_EQ(w->XTMntForm->size(), w->MPCtl->Sheet(0)->size());
+    EXPECT_EQ(w->ZVMntForm->size(), w->MPCtl->Sheet(3)->size());
+    EXPECT_GT(w->XTMntForm->width(), 0);
 }
 
 TEST_F(MainWindowTest, HelpPageShowsItsThreeLines) {
-    const QLineEdit* lines[] = {kvd::HlpForm->Edit8, kvd::HlpForm->Edit6, kvd::HlpForm->Edit5};
+    const QLineEdit* lines[] = {w->HlpForm->Edit8, w->HlpForm->Edit6, w->HlpForm->Edit5};
     const char* texts[] = {"2 软件安装目录下data的子目录中为地震面波记录。",
                            "3 安装目录下example的子目录中为工程实例。",
                            "4 说明书在安装目录下help的子目录中。"};
@@ -156,7 +153,7 @@ TEST_P(F1Test, OpensHelpWithThePageNumberAndTheStartDirectory) {
     ASSERT_TRUE(kvd::SetCurrentDir(work_->path().string()));  // a page's file dialog went there
     w->FormKeyDown(kvd::kVkF1);
     EXPECT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::HlpSht);
-    EXPECT_EQ(kvd::HlpForm->BckN, sheet + 1);
+    EXPECT_EQ(w->HlpForm->BckN, sheet + 1);
     EXPECT_EQ(Cwd(), StartDir());
     EXPECT_EQ(Canon(w->Dir1), WorkDir());
     // Back to a processing sheet by its tab: the page's directory again.
@@ -174,11 +171,11 @@ INSTANTIATE_TEST_SUITE_P(Sheets, F1Test, ::testing::Values(0, 1, 2, 3), SheetNam
 TEST_F(MainWindowTest, F1OnTheHelpSheetAndOtherKeysDoNothing) {
     w->MPCtl->SetActiveSheet(TKVMForm::ZVSht);
     w->FormKeyDown(kvd::kVkF1);
-    ASSERT_EQ(kvd::HlpForm->BckN, 4);
+    ASSERT_EQ(w->HlpForm->BckN, 4);
     ASSERT_TRUE(kvd::SetCurrentDir(work_->path().string()));
     w->FormKeyDown(kvd::kVkF1);
     w->FormKeyDown(113);  // F2
-    EXPECT_EQ(kvd::HlpForm->BckN, 4);
+    EXPECT_EQ(w->HlpForm->BckN, 4);
     EXPECT_EQ(Cwd(), WorkDir());
     EXPECT_EQ(w->Dir1, StartDir());
 }
@@ -189,9 +186,9 @@ TEST_F(MainWindowTest, RealF1KeyOnAPageControlIsPreviewed) {
     w->MPCtl->SetActiveSheet(TKVMForm::FKSht);
     // The key goes to a control deep inside a page and travels up.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(kvd::FKMntForm, &press);
+    QApplication::sendEvent(w->FKMntForm, &press);
     EXPECT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::HlpSht);
-    EXPECT_EQ(kvd::HlpForm->BckN, 2);
+    EXPECT_EQ(w->HlpForm->BckN, 2);
 }
 
 TEST_F(MainWindowTest, KeysDeliveredBackToBackAreEachPreviewed) {
@@ -201,25 +198,25 @@ TEST_F(MainWindowTest, KeysDeliveredBackToBackAreEachPreviewed) {
     auto deliver = [&](ulong stamp) {
         auto* e = new (slot) QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
         e->setTimestamp(stamp);
-        QApplication::sendEvent(kvd::FKMntForm, e);
+        QApplication::sendEvent(w->FKMntForm, e);
         e->~QKeyEvent();
     };
     w->MPCtl->SetActiveSheet(TKVMForm::FKSht);
     deliver(1000);
     ASSERT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::HlpSht);
-    kvd::HlpForm->BckN = 0;
+    w->HlpForm->BckN = 0;
     w->MPCtl->SetActiveSheet(TKVMForm::FKSht);
     ASSERT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::FKSht);
     deliver(1040);
     EXPECT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::HlpSht);
-    EXPECT_EQ(kvd::HlpForm->BckN, 2);
+    EXPECT_EQ(w->HlpForm->BckN, 2);
 }
 
 TEST_F(MainWindowTest, HelpTabGivesZeroAndALaterTabRestoresDir1) {
     ASSERT_TRUE(kvd::SetCurrentDir(work_->path().string()));
-    kvd::HlpForm->BckN = 3;
+    w->HlpForm->BckN = 3;
     UserSelects(TKVMForm::HlpSht);
-    EXPECT_EQ(kvd::HlpForm->BckN, 0);
+    EXPECT_EQ(w->HlpForm->BckN, 0);
     EXPECT_EQ(Cwd(), StartDir());
     EXPECT_EQ(Canon(w->Dir1), WorkDir());
     UserSelects(TKVMForm::LVSht);
@@ -235,10 +232,10 @@ TEST_F(MainWindowTest, ChangingBetweenProcessingSheetsRestoresDir1) {
 
 TEST_F(MainWindowTest, CodeMadeSheetChangesRunNoHandler) {
     ASSERT_TRUE(kvd::SetCurrentDir(work_->path().string()));
-    kvd::HlpForm->BckN = 3;
+    w->HlpForm->BckN = 3;
     w->MPCtl->SetActiveSheet(TKVMForm::HlpSht);
     w->MPCtl->SetActiveSheet(TKVMForm::FKSht);
-    EXPECT_EQ(kvd::HlpForm->BckN, 3);
+    EXPECT_EQ(w->HlpForm->BckN, 3);
     EXPECT_EQ(Cwd(), WorkDir());
 }
 
@@ -264,7 +261,7 @@ TEST_F(MainWindowTest, RemovedDir0StopsF1BeforeTheHelpSheet) {
     ASSERT_EQ(rec.count(), 1u);
     EXPECT_NE(rec.entries()[0].text.find("no-such-folder"), std::string::npos);
     EXPECT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::LVSht);
-    EXPECT_EQ(kvd::HlpForm->BckN, 0);
+    EXPECT_EQ(w->HlpForm->BckN, 0);
 }
 
 TEST_F(MainWindowTest, PageMessagesThroughTheQtLoop) {
@@ -299,7 +296,7 @@ TEST_F(MainWindowTest, PageMessagesThroughTheQtLoop) {
 }
 
 TEST_F(MainWindowTest, ZVFileNameGoesToPanel3) {
-    kvd::ZVMntForm->Mfil.ZVFlnm.set("/data/里程/K12+300.ZVF");
+    w->ZVMntForm->Mfil.ZVFlnm.set("/data/里程/K12+300.ZVF");
     w->HandleMessage(kvd::ZVMsg, 1, 0);
     EXPECT_EQ(w->MStBar->Text(3), "Z-V File:K12+300.ZVF");
     // No record loaded: the model is not handed back, nothing happens.
@@ -339,20 +336,23 @@ TEST(StartupTest, FormsAreCreatedInOrderAndTheBatchPagesStayHidden) {
     const std::string saved = kvd::GetCurrentDir();
     ASSERT_TRUE(kvd::SetCurrentDir(dir.path().string()));
     kvd::RunModuleStartup();
-    kvd::CreateForms();
-    ASSERT_NE(kvd::KVMForm, nullptr);
-    const QWidget* dialogs[] = {kvd::ZVMntFormB, kvd::MapMntForm, kvd::ZVMntFormC};
-    for (const QWidget* d : dialogs) {
+    auto forms = kvd::CreateForms();
+    ASSERT_NE(forms->KVMForm, nullptr);
+    const kvd::qt::PageDialog* dialogs[] = {forms->ZVMntFormB.get(), forms->MapMntForm.get(),
+                                            forms->ZVMntFormC.get()};
+    for (const kvd::qt::PageDialog* d : dialogs) {
         ASSERT_NE(d, nullptr);
         EXPECT_FALSE(d->isVisible());
         EXPECT_TRUE(d->isModal());
         EXPECT_EQ(d->parentWidget(), nullptr);  // the application's, not the main window's
+        EXPECT_EQ(d->Mhwnd, nullptr);
     }
-    EXPECT_EQ(kvd::ZVMntFormB->Mhwnd, nullptr);
-    EXPECT_EQ(kvd::ZVRcdA.ZVFlnm.str(), "NONAME0.ZVF");
-    kvd::DestroyForms();
-    EXPECT_EQ(kvd::KVMForm, nullptr);
-    EXPECT_EQ(kvd::MapMntForm, nullptr);
+    // The pages that open the modal ones were given them.
+    EXPECT_EQ(forms->KVMForm->XTMntForm->MapMntForm, forms->MapMntForm.get());
+    EXPECT_EQ(forms->KVMForm->ZVMntForm->ZVMntFormB, forms->ZVMntFormB.get());
+    EXPECT_EQ(forms->KVMForm->ZVMntForm->ZVMntFormC, forms->ZVMntFormC.get());
+    EXPECT_EQ(forms->KVMForm->Ws.ZVRcdA.ZVFlnm.str(), "NONAME0.ZVF");
+    forms.reset();
     kvd::SetCurrentDir(saved);
 }
 

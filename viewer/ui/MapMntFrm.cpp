@@ -2,13 +2,9 @@
 
 namespace kvd {
 
-TMapMntForm* MapMntForm = nullptr;
-
 TMapMntForm::TMapMntForm(QWidget* owner) : qt::PageDialog(owner) {}
 
-TMapMntForm::~TMapMntForm() {
-    if (MapMntForm == this) MapMntForm = nullptr;
-}
+TMapMntForm::~TMapMntForm() = default;
 
 void TMapMntForm::ClearData() {
     if (!Fdata) return;

@@ -20,6 +20,4 @@ public:
     void FormResize() override;
 };
 
-extern TMapMntForm* MapMntForm;
-
 }  // namespace kvd

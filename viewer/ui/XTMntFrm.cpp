@@ -1,16 +1,12 @@
 #include "viewer/ui/XTMntFrm.h"
 
+#include "viewer/Workspace.h"
+
 namespace kvd {
 
-TXTMntForm* XTMntForm = nullptr;
+TXTMntForm::TXTMntForm(Workspace& ws, QWidget* owner) : qt::PageForm(owner), ws_(ws) {}
 
-TXTMntForm::TXTMntForm(QWidget* owner) : qt::PageForm(owner) {}
-
-TXTMntForm::~TXTMntForm() {
-    if (XTMntForm == this) XTMntForm = nullptr;
-}
-
-void TXTMntForm::JointoData(TrcSet*) {}
+TXTMntForm::~TXTMntForm() = default;
 
 void TXTMntForm::ClearData() {
     if (!Fdata) return;

@@ -5,25 +5,27 @@
 
 namespace kvd {
 
-class TrcSet;
+class TMapMntForm;
 class TXTMntDrv;
+struct Workspace;
 
 class TXTMntForm : public qt::PageForm {
     Q_OBJECT
 public:
-    explicit TXTMntForm(QWidget* owner = nullptr);
+    // `ws` holds the records the page loads, extracts and marks; it outlives
+    // the page.
+    explicit TXTMntForm(Workspace& ws, QWidget* owner = nullptr);
     ~TXTMntForm() override;
 
-    TrcSet* Ptst = nullptr;   // the loaded record (owned)
-    TrcSet* Pdtst = nullptr;  // the extracted record, same geometry (owned)
     TXTMntDrv* Mdrv = nullptr;
+    TMapMntForm* MapMntForm = nullptr;  // the batch-of-records page it opens (not owned)
 
-    void JointoData(TrcSet* P);  // called by the page itself after a load
     void ClearData() override;
     void FormResize() override;
     void SetCmpSht(bool F);  // shows or hides the comparison sheet
-};
 
-extern TXTMntForm* XTMntForm;
+private:
+    Workspace& ws_;
+};
 
 }  // namespace kvd
