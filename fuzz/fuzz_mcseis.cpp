@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support_records.h"
-#include "records/DataIO.h"
+#include "records/McSHdr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzrec::Silence();

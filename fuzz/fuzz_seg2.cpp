@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support_records.h"
-#include "records/DataIO.h"
 #include "records/RecFileIO.h"
+#include "records/Seg2File.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzrec::Silence();

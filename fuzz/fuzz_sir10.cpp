@@ -3,6 +3,7 @@
 
 #include "fuzz/fuzz_support_records.h"
 #include "records/DataIO.h"
+#include "records/SIRHdr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzrec::Silence();

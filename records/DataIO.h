@@ -1,10 +1,8 @@
 #pragma once
 // The format dispatcher: types a record file by its first word and hands
-// each request to the reader of its format (QTR, SEG-2, McSEIS-170f,
-// SIR-10); the sample converters; the file description for mapping.
-//
-// SEG-2 files are read in the revision-1 layout (little-endian) and written
-// with 32-bit integer samples and 8-bit descriptor strings.
+// each request to the reader of its format (QTR: QTRData.h, SEG-2:
+// Seg2File.h, McSEIS-170f: McSHdr.h, SIR-10: SIRHdr.h); the file description
+// for mapping. The sample converters it loads with are in SmpConv.h.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,10 +10,9 @@
 
 #include "records/QTRData.h"
 #include "records/QTRFile.h"
+#include "records/SmpConv.h"
 
 namespace kvd {
-
-class ByteSrc;
 
 // File type codes (FType).
 constexpr std::int32_t kFtMissing = -2;  // the file does not exist
@@ -39,18 +36,6 @@ struct FileDesc {
     std::string Path;                   // full path of DtFlnm (files are opened by it)
 };
 void ClrFileDesc(FileDesc& D);
-
-// Sample converters, in place: the buffer holds the stored samples and
-// receives 32-bit signed integers.
-// 16-bit signed -> 32-bit, n samples.
-void I16ToI32(void* buf, std::int32_t n);
-// g groups of four SEG-D 20-bit samples (10 bytes each) -> 4g samples. The
-// mantissa is a one's-complement 16-bit number shifted left by its exponent.
-void SegDToI32(void* buf, std::int32_t g);
-// 32-bit float -> nearest integer (halves to even), saturated, NaN 0.
-void F32ToI32(void* buf, std::int32_t n);
-// 64-bit float -> 32-bit float x 2^23, saturated, nearest (halves to even).
-void F64ToI32(void* buf, std::int32_t n);
 
 // The dispatcher. Each side (X-T page, batch pages / data maps) has one,
 // working with its own RecordFlags.
@@ -88,56 +73,5 @@ private:
 // flags, batch side with BQTRData's).
 FmtIO& DataIORQNA();
 FmtIO& BDataIO();
-
-// ---- SEG-2 reader and writer (also used directly by tests and fuzzing) ----
-
-// One trace as described by its trace descriptor block and strings.
-struct Seg2Trace {
-    std::uint32_t Ptr = 0;     // byte offset of the descriptor block
-    std::uint16_t BlkSz = 0;   // descriptor block size, bytes
-    std::uint32_t DataSz = 0;  // data block size, bytes
-    std::uint32_t Nsmp = 0;    // number of samples
-    std::uint8_t Fmt = 0;      // data format code 1..5
-    float Srt = 0, Delay = 0;  // s
-    float Src[3] = {0, 0, 0};  // source x, y, z
-    float Rcv[3] = {0, 0, 0};  // receiver x, y, z
-};
-
-// What the reader takes from a SEG-2 file's descriptors.
-struct Seg2Desc {
-    std::uint16_t N = 0;         // number of traces
-    std::string Term;            // string terminator (0..3 characters)
-    std::string Unit;            // UNIT text (letters)
-    std::string Sort;            // TRACE_SORT text ('_' read as blank)
-    std::int32_t LocCnt = 0;     // location values in use: 0, 1 or 3
-    std::vector<Seg2Trace> Trc;  // N traces
-};
-
-// Reads the descriptors and keywords; false for anything not a sound SEG-2
-// file (no message).
-bool Seg2ReadDesc(ByteSrc& src, Seg2Desc& d);
-// Builds a header area from the descriptors (nullptr when the geometry table
-// cannot be had). `name` goes into Flnm.
-HdrArea Seg2DescToHdr(const Seg2Desc& d, const std::string& name);
-// Loads every trace with trace 1's format and count into a new trace set,
-// whose header becomes `hdr` (owned on success). nullptr when refused.
-std::unique_ptr<TrcSet> Seg2LoadTraces(ByteSrc& src, const Seg2Desc& d, HdrArea& hdr);
-
-// The SEG-2 image of a trace set (file bytes), built from its header.
-std::vector<std::uint8_t> Seg2Image(const TrcSet& P);
-
-// Removes leading blanks and trailing zeros, keeping one digit after '.'.
-void TrimNum(std::string& text);
-
-// A SEG-2 number text as a 32-bit float: "m", or "mEe" read as m multiplied
-// e times by 10 in extended precision; 0 when a part is not a valid number.
-float Seg2NumVal(const std::string& text);
-
-// ---- McSEIS-170f and SIR-10 headers ----
-bool McSReadHdr(PHdrRcd& H, const std::string& name, RecordFlags& flags);
-bool SIRReadHdr(PHdrRcd& H, const std::string& name, RecordFlags& flags);
-// The header built from a 6144-byte McSEIS-170f header; nullptr with the
-// message text in `err` when it is refused.
-HdrArea McSParseHdr(const std::uint8_t* hdr6144, const std::string& name, std::string& err);
 
 }  // namespace kvd

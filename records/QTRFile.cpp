@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/core/dialogs.h"
+#include "platform/core/le_bytes.h"
 #include "platform/core/text.h"
 
 namespace kvd {
@@ -37,8 +38,7 @@ template struct PStr<63>;
 
 namespace {
 
-std::uint16_t Rd16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::int16_t RdI16(const std::uint8_t* p) { return static_cast<std::int16_t>(Rd16(p)); }
+std::int16_t RdI16(const std::uint8_t* p) { return static_cast<std::int16_t>(LeU16(p)); }
 float RdF32(const std::uint8_t* p) {
     float f;
     std::memcpy(&f, p, 4);
@@ -162,9 +162,9 @@ void CnvOldHdr(std::uint8_t* block) {
     H->IdCd = 0xCC;
     H->RvsN = 1;
     H->GAMd = kGALinear;
-    H->FmCd = Rd16(o) == 0xCCCC ? 1 : 2;
-    H->RcdNbr = Rd16(o + 2);
-    H->Nch = Rd16(o + 4);
+    H->FmCd = LeU16(o) == 0xCCCC ? 1 : 2;
+    H->RcdNbr = LeU16(o + 2);
+    H->Nch = LeU16(o + 4);
     std::memcpy(&H->Srt, o + 14, 4);
     H->Tsz = RdI16(o + 26);
     H->Dls = RdI16(o + 28);
@@ -172,8 +172,8 @@ void CnvOldHdr(std::uint8_t* block) {
     H->XSOf = static_cast<float>(sof);
     H->GSpc = static_cast<float>(spc);
 
-    const std::int16_t fold = static_cast<std::int16_t>(Rd16(o + 140));
-    const std::int16_t n = static_cast<std::int16_t>(Rd16(o + 4));
+    const std::int16_t fold = static_cast<std::int16_t>(LeU16(o + 140));
+    const std::int16_t n = static_cast<std::int16_t>(LeU16(o + 4));
     if (fold == 0) {
         H->GatMd = 1;
     } else if (fold == 1) {
@@ -204,7 +204,7 @@ void CnvOldHdr(std::uint8_t* block) {
         }
     }
 
-    const std::uint16_t gain = Rd16(o + 48);
+    const std::uint16_t gain = LeU16(o + 48);
     if (gain != 0) {
         H->PGCMd = gain;
         H->LBW = RdI16(o + 50);

@@ -1,6 +1,7 @@
 #include "platform/draw/Bitmap.h"
 
 #include "platform/core/file_sink.h"
+#include "platform/core/le_bytes.h"
 
 #include <algorithm>
 #include <new>
@@ -46,14 +47,6 @@ void Bitmap::SetPixel(int x, int y, ColorRef c) {
 void Bitmap::Fill(ColorRef c) { std::fill(pixels_.begin(), pixels_.end(), ColorToPixel(c)); }
 
 namespace {
-void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 std::size_t BmpRowBytes(int width) { return (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4; }
 
 std::vector<std::uint8_t> BmpHeader(int width, int height) {
@@ -61,14 +54,14 @@ std::vector<std::uint8_t> BmpHeader(int width, int height) {
     std::vector<std::uint8_t> b(54, 0);
     b[0] = 'B';
     b[1] = 'M';
-    Put32(b, 2, static_cast<std::uint32_t>(54 + image));
-    Put32(b, 10, 54);  // offset of the pixel rows
-    Put32(b, 14, 40);  // info header size
-    Put32(b, 18, static_cast<std::uint32_t>(width));
-    Put32(b, 22, static_cast<std::uint32_t>(height));  // positive: bottom-up
-    Put16(b, 26, 1);                                   // planes
-    Put16(b, 28, 24);                                  // bits per pixel
-    Put32(b, 34, static_cast<std::uint32_t>(image));
+    PutLeU32(&b[2], static_cast<std::uint32_t>(54 + image));
+    PutLeU32(&b[10], 54);  // offset of the pixel rows
+    PutLeU32(&b[14], 40);  // info header size
+    PutLeU32(&b[18], static_cast<std::uint32_t>(width));
+    PutLeU32(&b[22], static_cast<std::uint32_t>(height));  // positive: bottom-up
+    PutLeU16(&b[26], 1);                                   // planes
+    PutLeU16(&b[28], 24);                                  // bits per pixel
+    PutLeU32(&b[34], static_cast<std::uint32_t>(image));
     return b;
 }
 

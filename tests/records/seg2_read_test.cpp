@@ -10,6 +10,7 @@
 #include "platform/core/dialogs.h"
 #include "records/DataIO.h"
 #include "records/RecFileIO.h"
+#include "records/Seg2File.h"
 #include "tests/support/paths.h"
 #include "tests/support/qtr_builder.h"
 #include "tests/support/seg2_builder.h"

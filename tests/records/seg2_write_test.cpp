@@ -7,6 +7,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/filesys.h"
 #include "records/DataIO.h"
+#include "records/Seg2File.h"
 #include "tests/support/paths.h"
 #include "tests/support/qtr_builder.h"
 

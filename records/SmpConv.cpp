@@ -1,0 +1,60 @@
+#include "records/SmpConv.h"
+
+#include <cstring>
+
+#include "platform/core/le_bytes.h"
+#include "platform/core/numeric.h"
+
+namespace kvd {
+
+void I16ToI32(void* buf, std::int32_t n) {
+    auto* b = static_cast<std::uint8_t*>(buf);
+    for (std::int32_t i = n - 1; i >= 0; --i) {
+        std::int16_t s;
+        std::memcpy(&s, b + 2 * i, 2);
+        const std::int32_t v = s;
+        std::memcpy(b + 4 * i, &v, 4);
+    }
+}
+
+void SegDToI32(void* buf, std::int32_t g) {
+    auto* b = static_cast<std::uint8_t*>(buf);
+    for (std::int32_t j = g - 1; j >= 0; --j) {
+        std::uint8_t in[10];
+        std::memcpy(in, b + 10 * std::int64_t(j), 10);  // the output overlaps this group's input
+        std::int32_t out[4];
+        for (int i = 0; i < 4; ++i) {
+            const int e = (in[i / 2] >> ((i % 2) * 4)) & 0x0F;
+            std::int32_t m = static_cast<std::int16_t>(LeU16(in + 2 + 2 * i));
+            if (m < 0) ++m;  // one's complement mantissa
+            out[i] = static_cast<std::int32_t>(std::int64_t(m) * (std::int64_t(1) << e));
+        }
+        std::memcpy(b + 16 * std::int64_t(j), out, 16);
+    }
+}
+
+void F32ToI32(void* buf, std::int32_t n) {
+    auto* b = static_cast<std::uint8_t*>(buf);
+    for (std::int32_t i = 0; i < n; ++i) {
+        float f;
+        std::memcpy(&f, b + 4 * std::int64_t(i), 4);
+        const std::int32_t v = RoundI32(f);  // saturates; NaN gives 0
+        std::memcpy(b + 4 * std::int64_t(i), &v, 4);
+    }
+}
+
+void F64ToI32(void* buf, std::int32_t n) {
+    auto* b = static_cast<std::uint8_t*>(buf);
+    for (std::int32_t i = 0; i < n; ++i) {
+        double d;
+        std::memcpy(&d, b + 8 * std::int64_t(i), 8);
+        float f = static_cast<float>(d);
+        f = f * 8388608.0f;
+        if (f > 2147483647.0f) f = 2147483647.0f;
+        if (f < -2147483648.0f) f = -2147483648.0f;
+        const std::int32_t v = RoundI32(f);
+        std::memcpy(b + 4 * std::int64_t(i), &v, 4);
+    }
+}
+
+}  // namespace kvd
