@@ -12,15 +12,6 @@
 
 namespace kvd {
 
-int CntMode = 0;
-int CntTrc1 = 0;
-int CntTrc2 = 0;
-int CntSmp1 = 0;
-int CntSmp2 = 0;
-std::array<int, kCntTrcMax + 1> CntTop{};
-std::array<int, kCntTrcMax + 1> CntBtm{};
-std::array<bool, kCntTrcMax + 1> CntKey{};
-
 namespace {
 
 // Picture work is memory bound: it gains nothing beyond a few threads.
@@ -138,7 +129,6 @@ void FillBlack(Bitmap& b, const Rect& r) {
 // ---- construction --------------------------------------------------------------
 
 TXTMntDrv::TXTMntDrv(ImageControl* Simg, const TitlePlate& plate) : plate_(plate) {
-    CntTrc1 = CntTrc2 = CntSmp1 = CntSmp2 = 0;
     {
         Canvas vc(Vbmp);
         Hht = Pstsz + vc.TextHeight(kScaleProbe);
@@ -594,43 +584,43 @@ Bitmap& TXTMntDrv::Sbmp() {
 }
 
 void TXTMntDrv::DrawCntMrk() {
-    if (!Fdata || !MkinVw()) return;
+    if (!Fdata || !Zone || !MkinVw()) return;
     {
         Canvas s(sbmp_);
         s.CopyRect({0, 0, Hmw, Vmh}, Mbmp, {0, 0, Hmw, Vmh});
         sbmpStale_ = false;
     }
-    // The zone's traces must lie in the arrays; a broken state draws nothing.
-    const bool zoneOk = CntTrc1 >= 1 && CntTrc2 >= CntTrc1 && CntTrc2 <= kCntTrcMax;
+    // The zone's traces must lie in its tables; a broken state draws nothing.
+    const CntZone& z = *Zone;
     int L = TrcLft(), R = TrcRht();
-    if (zoneOk && CntTrc1 <= R && CntTrc2 >= L) {
-        L = std::max(L, CntTrc1);
-        R = std::min(R, CntTrc2);
-        while (L > CntTrc1 && !CntKey[L]) --L;
-        while (R < CntTrc2 && !CntKey[R]) ++R;
-        if (CntMode == 1) {
+    if (z.BandOk() && z.CntTrc1 <= R && z.CntTrc2 >= L) {
+        L = std::max(L, z.CntTrc1);
+        R = std::min(R, z.CntTrc2);
+        while (L > z.CntTrc1 && !z.CntKey[L]) --L;
+        while (R < z.CntTrc2 && !z.CntKey[R]) ++R;
+        if (z.CntMode == 1) {
             Canvas c(sbmp_);
             c.pen.width = 2;
             c.pen.color = kYellow;
             c.pen.mode = PenMode::Copy;
             if (L == R) {
-                c.MoveTo(TrcX(L), SmpY(CntTop[L]));
-                c.LineTo(TrcX(L), SmpY(CntBtm[L]) + 1);
+                c.MoveTo(TrcX(L), SmpY(z.CntTop[L]));
+                c.LineTo(TrcX(L), SmpY(z.CntBtm[L]) + 1);
             } else {
-                c.MoveTo(TrcX(L), SmpY(CntTop[L]));
+                c.MoveTo(TrcX(L), SmpY(z.CntTop[L]));
                 for (int t = L + 1; t <= R; ++t)
-                    if (CntKey[t]) c.LineTo(TrcX(t), SmpY(CntTop[t]));
-                c.MoveTo(TrcX(L), SmpY(CntBtm[L]));
+                    if (z.CntKey[t]) c.LineTo(TrcX(t), SmpY(z.CntTop[t]));
+                c.MoveTo(TrcX(L), SmpY(z.CntBtm[L]));
                 for (int t = L + 1; t <= R; ++t)
-                    if (CntKey[t]) c.LineTo(TrcX(t), SmpY(CntBtm[t]));
+                    if (z.CntKey[t]) c.LineTo(TrcX(t), SmpY(z.CntBtm[t]));
                 bool any = false;
                 int lastX = 0;
                 for (int t = L; t <= R; ++t) {
-                    if (!CntKey[t]) continue;
+                    if (!z.CntKey[t]) continue;
                     const int x = TrcX(t);
                     if (any && x - lastX < 8) continue;
-                    c.MoveTo(x, SmpY(CntTop[t]));
-                    c.LineTo(x, SmpY(CntBtm[t]) + 1);
+                    c.MoveTo(x, SmpY(z.CntTop[t]));
+                    c.LineTo(x, SmpY(z.CntBtm[t]) + 1);
                     lastX = x;
                     any = true;
                 }
@@ -728,8 +718,10 @@ int TXTMntDrv::SmpBtm() const {
 }
 
 bool TXTMntDrv::MkinVw() const {
-    return CntTrc1 != 0 && TrcLft() <= CntTrc2 && TrcRht() >= CntTrc1 && SmpTop() <= CntSmp2 &&
-           SmpBtm() >= CntSmp1;
+    if (!Zone) return false;
+    const CntZone& z = *Zone;
+    return z.CntTrc1 != 0 && TrcLft() <= z.CntTrc2 && TrcRht() >= z.CntTrc1 && SmpTop() <= z.CntSmp2 &&
+           SmpBtm() >= z.CntSmp1;
 }
 
 bool TXTMntDrv::XYinData(int X, int Y) const {

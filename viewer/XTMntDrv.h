@@ -23,23 +23,10 @@
 #include "platform/draw/Bitmap.h"
 #include "platform/draw/Canvas.h"
 #include "records/QTRFile.h"
+#include "viewer/CntZone.h"
 #include "viewer/XTMntUtl.h"
 
 namespace kvd {
-
-// Interference zone, module-wide: one band at a time, written only by the
-// interference marking, outlined by the display and cut by the X-T page.
-// The per-trace arrays are 1-based: index t for trace t = 1..kCntTrcMax
-// (element 0 unused).
-inline constexpr int kCntTrcMax = 2048;
-extern int CntMode;                              // 0 off, 1 band
-extern int CntTrc1;                              // first trace of the band, 0 = no band
-extern int CntTrc2;                              // last trace of the band
-extern int CntSmp1;                              // least top sample of any key trace since the band began
-extern int CntSmp2;                              // greatest bottom sample of any key trace
-extern std::array<int, kCntTrcMax + 1> CntTop;   // top sample of the band per trace
-extern std::array<int, kCntTrcMax + 1> CntBtm;   // bottom sample per trace
-extern std::array<bool, kCntTrcMax + 1> CntKey;  // limits set by hand
 
 // A page text the driver writes (trace number, time, sample value).
 using TextSink = std::function<void(const std::string&)>;
@@ -54,6 +41,9 @@ public:
     TXTMntDrv& operator=(const TXTMntDrv&) = delete;
 
     void SetCsrDsc(TextSink Trn, TextSink Tim, TextSink Smp);
+    // The interference zone to outline (not owned; nullptr: none). The
+    // caller shows the picture again when it wants the change seen.
+    void SetZone(const CntZone* zone) { Zone = zone; }
     // Shows the record (nullptr: nothing happens). The record needs at least
     // one trace and one sample and must outlive the display of it.
     void SetData(PTrcSet PSrcTst);
@@ -110,7 +100,7 @@ public:
     int TrcRht() const;
     int SmpTop() const;
     int SmpBtm() const;
-    virtual bool MkinVw() const;  // false in a display without marking
+    virtual bool MkinVw() const;  // false without a zone
     bool XYinData(int X, int Y) const;
 
     void ShowImg();
@@ -167,6 +157,9 @@ public:
     Bitmap& Sbmp();
     bool Fdata = false;  // a record is shown
     bool Fnew = false;   // the last operation changed the picture
+    // The zone outlined (not owned; written only by the interference
+    // marking); nullptr for a display without marking.
+    const CntZone* Zone = nullptr;
 
 protected:
     // Samples of trace t (1-based), or nullptr for a trace without samples

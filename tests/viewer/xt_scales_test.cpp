@@ -4,6 +4,7 @@
 // margin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/timer.h"
@@ -158,22 +159,20 @@ protected:
         d.drv.SetData(rec.get());
         ASSERT_EQ(d.drv.gpT, 4);
         ASSERT_EQ(d.drv.Tsc, 1);
-        kvd::CntKey.fill(false);
+        zone.SetTrcs(120);
         for (int t = 10; t <= 20; ++t) {
-            kvd::CntTop[t] = 50;
-            kvd::CntBtm[t] = 150;
+            zone.CntTop[t] = 50;
+            zone.CntBtm[t] = 150;
         }
-        for (int t : {10, 11, 15, 20}) kvd::CntKey[t] = true;
-        kvd::CntMode = 1;
-        kvd::CntTrc1 = 10;
-        kvd::CntTrc2 = 20;
-        kvd::CntSmp1 = 50;
-        kvd::CntSmp2 = 150;
+        for (int t : {10, 11, 15, 20}) zone.CntKey[t] = true;
+        zone.CntMode = 1;
+        zone.CntTrc1 = 10;
+        zone.CntTrc2 = 20;
+        zone.CntSmp1 = 50;
+        zone.CntSmp2 = 150;
+        d.drv.SetZone(&zone);
     }
-    void TearDown() override {
-        kvd::CntMode = 0;
-        kvd::CntTrc1 = kvd::CntTrc2 = kvd::CntSmp1 = kvd::CntSmp2 = 0;
-    }
+    kvd::CntZone zone;
     Display d{800, 400};
     std::unique_ptr<kvd::TrcSet> rec;
 };
@@ -225,13 +224,37 @@ TEST_F(XTZone, ZoneLeftOfTheViewDrawsNothing) {
     EXPECT_EQ(d.drv.Sbmp(), d.drv.Mbmp);
 }
 
-TEST_F(XTZone, BrokenZoneStateIsHarmless) {
-    kvd::CntKey.fill(false);  // no key traces at all
-    kvd::CntTrc2 = 5000;      // beyond the arrays
+TEST_F(XTZone, BrokenZoneStateDrawsNothing) {
+    zone.CntTrc2 = 5000;  // beyond the tables
     d.drv.ShowImg();
-    kvd::CntTrc2 = 20;
+    EXPECT_EQ(d.drv.Sbmp(), d.drv.Mbmp);
+    zone.CntTrc2 = 20;
+    std::fill(zone.CntKey.begin(), zone.CntKey.end(), false);  // not even the ends are key traces
     d.drv.ShowImg();
-    SUCCEED();
+    EXPECT_EQ(d.drv.Sbmp(), d.drv.Mbmp);
+}
+
+TEST_F(XTZone, DisplayWithoutZoneDrawsNoOutline) {
+    d.drv.SetZone(nullptr);
+    EXPECT_FALSE(d.drv.MkinVw());
+    d.drv.ShowImg();
+    EXPECT_EQ(d.drv.Sbmp(), d.drv.Mbmp);
+}
+
+TEST(CntZoneTables, SizedForTheRecordWithoutLimit) {
+    kvd::CntZone z(5000);
+    ASSERT_EQ(z.Ntrc(), 5000);
+    EXPECT_EQ(z.CntTop.size(), 5001u);
+    z.CntTop[5000] = 7;
+    z.CntKey[5000] = true;
+    z.CntTrc1 = z.CntTrc2 = 5000;
+    EXPECT_TRUE(z.BandOk());
+    z.SetTrcs(24);  // a new record: no band, clean tables
+    EXPECT_EQ(z.Ntrc(), 24);
+    EXPECT_EQ(z.CntTrc1, 0);
+    EXPECT_FALSE(z.BandOk());
+    EXPECT_FALSE(z.HasTrc(25));
+    EXPECT_TRUE(std::none_of(z.CntKey.begin(), z.CntKey.end(), [](bool k) { return k; }));
 }
 
 TEST(XTPaletteKey, DensityKey) {
