@@ -3,6 +3,7 @@
 #include "platform/core/busy.h"
 #include "platform/core/post.h"
 #include "platform/core/waitloop.h"
+#include "platform/draw/Screen.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/file_dialogs.h"
 #include "platform/qt/printer.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QThread>
 
 namespace kvd::qt {
@@ -114,6 +116,11 @@ void InstallWaitLoop() {
     });
 }
 
+void InstallScreenSize() {
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        SetPrimaryScreenSize({s->size().width(), s->size().height()});
+}
+
 void InstallQtServices() {
     static QtMessageService messages;
     SetMessageService(&messages);
@@ -123,6 +130,7 @@ void InstallQtServices() {
     InstallQtTimers();
     InstallQtFileDialogs();
     InstallQtPrinter();
+    InstallScreenSize();
     static bool connected = false;
     if (!connected && qApp) {
         connected = true;

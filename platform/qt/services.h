@@ -30,6 +30,9 @@ void InstallPostDispatcher();
 // The hourglass cursor through QApplication::setOverrideCursor.
 void InstallBusyCursor();
 
+// The primary display's size for the drivers (platform/draw/Screen.h).
+void InstallScreenSize();
+
 // ProcessMessages runs the Qt loop's pending events.
 void InstallWaitLoop();
 
