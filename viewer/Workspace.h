@@ -11,6 +11,7 @@
 
 #include "records/KVDFile.h"
 #include "records/QTRFile.h"
+#include "viewer/CntZone.h"
 
 namespace kvd {
 
@@ -21,6 +22,7 @@ struct Workspace {
 
     std::unique_ptr<TrcSet> Ptst;   // the loaded record, header included; null when none
     std::unique_ptr<TrcSet> Pdtst;  // the extracted record: same geometry, mode-filtered traces
+    CntZone Cnt;                    // the interference zone of the loaded record
 
     // Dispersion results of the loaded record (start as InitZVF leaves them).
     ZVFilRcd ZVRcdA;  // all-trace curve

@@ -10,6 +10,8 @@ TEST(Workspace, StartsEmptyWithInitialisedExchangeRecords) {
     const kvd::Workspace ws;
     EXPECT_EQ(ws.Ptst, nullptr);
     EXPECT_EQ(ws.Pdtst, nullptr);
+    EXPECT_EQ(ws.Cnt.Ntrc(), 0);
+    EXPECT_FALSE(ws.Cnt.BandOk());
     for (const kvd::ZVFilRcd* r : {&ws.ZVRcdA, &ws.ZVRcdC, &ws.ZVRcdX}) {
         EXPECT_EQ(r->IdCd, kvd::kZVFId);
         EXPECT_EQ(r->XTFlnm.str(), "NODATA0.DAT");
