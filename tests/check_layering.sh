@@ -2,6 +2,7 @@
 # Fails when the layering or the tree's hygiene is broken:
 #  - a product file outside platform/ includes a Qt header;
 #  - a Qt-free target includes a page header or the Qt adapters;
+#  - a quote include is not spelt from the project root;
 #  - a file cites the document the program was specified from.
 set -u
 root=${1:-.}
@@ -24,6 +25,44 @@ for f in $qt_free_files $viewer_files; do
     echo "  ^ in Qt-free file $f"; fail=1
   fi
 done
+
+# The build refuses an include of a layer a target does not link, but only for
+# headers spelt from the project root; a relative spelling ("../ui/X.h",
+# "ui/X.h") would reach past it through the including file's own folder.
+# Allowed: "<top folder>/..." without "..", and in tests a bare name of the
+# test's own folder.
+tops='platform|records|dispersion|viewer|inversion|shell|tests|bench|fuzz'
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  rest=${hit#*:}
+  inc=
+  [[ $rest =~ include[[:space:]]*\"([^\"]*)\" ]] && inc=${BASH_REMATCH[1]}
+  ok=0
+  if [[ $inc != *..* ]]; then
+    if [[ $inc =~ ^($tops)/ ]]; then
+      ok=1
+    elif [[ $file == tests/* && $inc != */* && -f "${file%/*}/$inc" ]]; then
+      ok=1
+    fi
+  fi
+  if [ $ok -eq 0 ]; then
+    echo "include not spelt from the project root: $hit"; fail=1
+  fi
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' --include='*.h' --include='*.cpp' \
+           platform records dispersion viewer inversion shell tests bench fuzz 2>/dev/null)
+
+# Every source file is listed in its folder's CMakeLists.txt: an unlisted test
+# would silently never run, an unlisted header cannot be included.
+# (bench/ and fuzz/ name their one-file programs without the extension.)
+listed() { grep -qsE "(^|[[:space:](])${1//./\\.}([[:space:])]|$)" "$2/CMakeLists.txt"; }
+while IFS= read -r f; do
+  dir=${f%/*}
+  name=${f##*/}
+  if ! listed "$name" "$dir" && ! { [[ $dir == bench || $dir == fuzz ]] && listed "${name%.*}" "$dir"; }; then
+    echo "not listed in $dir/CMakeLists.txt: $f"; fail=1
+  fi
+done < <(find platform records dispersion viewer inversion shell tests bench fuzz \
+              -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 # Citations of the specifying document never belong in the tree.
 pat='Part [0-9]+\.[0-9]+|piece-0[0-9]|shared/spe''c|specifi''cation'
