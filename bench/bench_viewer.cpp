@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/bench_image.h"
 #include "platform/core/image_control.h"
 #include "platform/core/parallel.h"
 #include "platform/draw/Bitmap.h"
@@ -13,21 +14,7 @@
 
 namespace {
 
-class BenchImage : public kvd::ImageControl {
-public:
-    BenchImage(int w, int h) : w_(w), h_(h) {}
-    int ClientWidth() const override { return w_; }
-    int ClientHeight() const override { return h_; }
-    kvd::Bitmap& Picture() override { return pic_; }
-    void Repaint() override {}
-    kvd::MouseHandlers Handlers() const override { return h_handlers_; }
-    void SetHandlers(kvd::MouseHandlers h) override { h_handlers_ = std::move(h); }
-
-private:
-    int w_, h_;
-    kvd::Bitmap pic_;
-    kvd::MouseHandlers h_handlers_;
-};
+using kvdbench::BenchImage;
 
 std::unique_ptr<kvd::TrcSet> Record(int nch, int tsz) {
     auto rec = std::make_unique<kvd::TrcSet>(nch, tsz);

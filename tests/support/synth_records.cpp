@@ -1,5 +1,7 @@
 #include "tests/support/synth_records.h"
 
+#include "dispersion/engine/FKRidge.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,52 +89,12 @@ std::unique_ptr<kvd::TrcSet> Reversed(const kvd::TrcSet& P) {
 
 kvd::FKPicks AutoPick(kvd::TKVDFT2D& T, int fLo, int fHi, const std::function<int(int)>& kStart) {
     kvd::FKPicks p;
+    kvd::ResetPicks(p, T.flm);
     const int Klm = T.hN;
-    p.MFK0.assign(static_cast<std::size_t>(T.flm), -255);
-    p.MFK1.assign(static_cast<std::size_t>(T.flm), -255);
-    p.MFK2.assign(static_cast<std::size_t>(T.flm), 0);
     std::vector<float> a(static_cast<std::size_t>(Klm));
-    for (int f = fLo; f <= fHi; ++f) {
+    for (int f = std::max(fLo, 0); f <= std::min(fHi, T.flm - 1); ++f) {
         T.AFRowOut(a.data(), Klm - 1, f);
-        auto A = [&](int j) { return a[static_cast<std::size_t>(((j % Klm) + Klm) % Klm)]; };
-        int k = std::clamp(kStart(f), 0, Klm - 1);
-        auto isPeak = [&](int j) { return A(j + 1) < A(j) && A(j - 1) < A(j); };
-        bool found = false;
-        int dir = 0;
-        if (k == 0) {
-            dir = A(1) > A(0) ? 1 : 0;
-        } else if (k == Klm - 1) {
-            dir = A(k - 1) > A(k) ? -1 : 0;
-        } else if (isPeak(k)) {
-            found = true;
-        } else if (A(k - 1) < A(k)) {
-            dir = 1;
-        } else if (A(k + 1) < A(k)) {
-            dir = -1;
-        } else {
-            dir = A(k - 1) >= A(k + 1) ? -1 : 1;
-        }
-        if (dir > 0)
-            while (!found && k < Klm - 2) found = isPeak(++k);
-        if (dir < 0)
-            while (!found && k > 1) found = isPeak(--k);
-        if (!found) continue;
-        int j = k, l = k - 1;
-        auto wrap = [&](int v) { return (v % Klm + Klm) % Klm; };
-        while (A(l) < A(j)) {
-            j = wrap(j - 1);
-            l = wrap(l - 1);
-        }
-        int j2 = k, r = k + 1;
-        while (A(r) < A(j2)) {
-            j2 = wrap(j2 + 1);
-            r = wrap(r + 1);
-        }
-        p.MFK0[static_cast<std::size_t>(f)] = k;
-        p.MFK1[static_cast<std::size_t>(f)] = j;
-        p.MFK2[static_cast<std::size_t>(f)] = j2;
-        p.MFmin = std::min(p.MFmin, f);
-        p.MFmax = std::max(p.MFmax, f);
+        kvd::PickRow(p, a, f, std::clamp(kStart(f), 0, Klm - 1));
     }
     return p;
 }

@@ -44,9 +44,8 @@ std::unique_ptr<kvd::TrcSet> Reversed(const kvd::TrcSet& P);
 // c(f) = 150 + 350 exp(-f/15) m/s.
 double DispersiveC(double f);
 
-// Picks the ridge of every row fLo..fHi (bins) starting from column kStart(f):
-// climb to the nearest strict peak, band between the strict descents on
-// either side (circular), as the F-K display picks them.
+// Picks the ridge of every row fLo..fHi (bins) starting from column kStart(f)
+// with the F-K display's picking steps (a run without a display).
 kvd::FKPicks AutoPick(kvd::TKVDFT2D& T, int fLo, int fHi, const std::function<int(int)>& kStart);
 
 // Naive DFT in long double: X[k] = scale * sum x[n] e^(sign*2 pi i kn/N).
