@@ -170,30 +170,24 @@ void FmtIO::SaveSEG2(const TrcSet* P, const std::string& name) {
     flags_.FileOk = false;
     if (!P || !P->Hdr) return;
     if (!MayOverwrite(name, flags_.OvrAll, "Overwrite ")) return;
+    const auto accessError = [&name] { ShowWarning("File " + name + " access error"); };
+    // No layout of SEG-2 can hold the record, or there is no folder to hold
+    // the file (which no free space would mend).
     std::vector<std::uint8_t> img = Seg2Image(*P);
-    if (img.empty()) {  // no layout of SEG-2 can hold this record
-        ShowWarning("File " + name + " access error");
-        return;
-    }
+    if (img.empty() || !FolderExists(FolderOf(name))) return accessError();
     if (DiskFreeOf(name) < static_cast<std::int64_t>(img.size())) {
         ShowMessage("Disk memory unsufficient. ");
         return;
     }
     FileSink out(name);
-    if (!out.IsOpen()) {
-        ShowWarning("File " + name + " access error");
-        return;
-    }
+    if (!out.IsOpen()) return accessError();
     bool ok;
     {
         BusyCursor busy;
         ok = out.Write(img.data(), img.size());
-        ok = out.Close() && ok;
+        ok = out.Close() && ok;  // a failure leaves the old file
     }
-    if (!ok) {
-        ShowWarning("File " + name + " access error");
-        return;
-    }
+    if (!ok) return accessError();
     flags_.FileOk = true;
 }
 

@@ -79,16 +79,19 @@ bool WriteQTR(TrcSet* P, const std::string& name, RecordFlags& flags) {
     flags.FileOk = false;
     if (!P || !P->Hdr) return false;
     if (!MayOverwrite(name, flags.OvrAll, "Overwrite ")) return false;
+    const auto accessError = [&name] {
+        ShowWarning("File " + name + " access error");
+        return false;
+    };
+    // A missing folder is no matter of free space.
+    if (!FolderExists(FolderOf(name))) return accessError();
     const std::int64_t needed = std::int64_t(HdrBytes(P->Hdr)) + std::int64_t(P->Tmsz) * P->Nch;
     if (DiskFreeOf(name) < needed) {
         ShowWarning("No disk free space");
         return false;
     }
     FileSink out(name);
-    if (!out.IsOpen()) {
-        ShowWarning("File " + name + " access error");
-        return false;
-    }
+    if (!out.IsOpen()) return accessError();
     bool ok;
     {
         BusyCursor busy;
@@ -102,12 +105,13 @@ bool WriteQTR(TrcSet* P, const std::string& name, RecordFlags& flags) {
             }
             ok = out.Write(P->TrcpA[k], static_cast<std::size_t>(P->Tmsz));
         }
-        ok = out.Close() && ok;
+        // A record without its buffers is abandoned: the old file stays.
+        if (ok)
+            ok = out.Close();
+        else
+            out.Abandon();
     }
-    if (!ok) {
-        ShowWarning("File " + name + " access error");
-        return false;
-    }
+    if (!ok) return accessError();
     flags.FileOk = true;
     return true;
 }

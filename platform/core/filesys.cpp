@@ -17,6 +17,17 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool FolderExists(const std::string& dir) {
+    struct stat st;
+    return ::stat(dir.empty() ? "." : dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 std::int64_t FileSize(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return -1;
@@ -26,11 +37,9 @@ std::int64_t FileSize(const std::string& path) {
 std::int64_t DiskFree(const std::string& path) {
     if (g_freeOverride) return *g_freeOverride;
     struct statvfs vs;
-    std::string probe = path;
-    if (::statvfs(probe.c_str(), &vs) != 0) {
-        auto slash = probe.find_last_of('/');
-        probe = slash == std::string::npos ? "." : (slash == 0 ? "/" : probe.substr(0, slash));
-        if (::statvfs(probe.c_str(), &vs) != 0) return -1;
+    if (::statvfs(path.c_str(), &vs) != 0) {
+        const std::string dir = FolderOf(path);
+        if (::statvfs(dir.empty() ? "." : dir.c_str(), &vs) != 0) return -1;
     }
     return static_cast<std::int64_t>(vs.f_bavail) * static_cast<std::int64_t>(vs.f_frsize);
 }

@@ -6,7 +6,11 @@
 
 namespace kvd {
 
-bool FileExists(const std::string& path);        // a regular file (or device) is there
+bool FileExists(const std::string& path);   // a regular file (or device) is there
+bool FolderExists(const std::string& dir);  // "" is the current directory
+// What precedes the last '/' of a path: "/" for a file in the root, "" for
+// a bare name (the current directory).
+std::string FolderOf(const std::string& path);
 std::int64_t FileSize(const std::string& path);  // bytes, or -1 when it cannot be told
 
 // Free bytes on the file system that holds `path` (or its folder when the

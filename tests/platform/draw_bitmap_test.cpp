@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/support/child_limit.h"
 #include "tests/support/paths.h"
 
 namespace {
@@ -124,6 +125,20 @@ TEST(BitmapBmp, FailedWritesAreReported) {
     EXPECT_FALSE(Sample3x2().SaveBmp("/dev/full"));
     kvdtest::TempDir dir;
     EXPECT_FALSE(Sample3x2().SaveBmp(dir.file("no/such/folder/pic.bmp")));
+}
+
+// A picture too large for the files the process may write fails part-way:
+// the old picture stays whole.
+TEST(BitmapBmp, FailedSaveKeepsTheOldPicture) {
+    kvdtest::TempDir dir;
+    const std::string path = dir.file("pic.bmp");
+    ASSERT_TRUE(Sample3x2().SaveBmp(path));
+    const int r =
+        kvdtest::RunWithFileSizeLimit(4096, [&] { return Bitmap(200, 200, 0x123456).SaveBmp(path) ? 1 : 0; });
+    EXPECT_EQ(r, 0);
+    const std::vector<std::uint8_t> hand = HandBmp3x2();
+    EXPECT_EQ(kvdtest::FileBytes(path), std::string(hand.begin(), hand.end()));
+    EXPECT_EQ(kvdtest::FolderNames(dir.path().string()), std::set<std::string>{"pic.bmp"});
 }
 
 }  // namespace
