@@ -177,9 +177,10 @@ inline void SideWeights(Vert r, double kt, bool scaled, Cx* w, double& fac) {
         w[1] = {cs, sn};
         fac = 1.0;
     } else if (scaled) {
-        w[0] = {std::exp(-2.0 * x), 0.0};
+        const double e = std::exp(-x);
+        w[0] = {e * e, 0.0};
         w[1] = {1.0, 0.0};
-        fac = std::exp(-x);
+        fac = e;
     } else {
         const double e = std::exp(x);
         w[0] = {static_cast<double>(1.0L / e), 0.0};
@@ -338,14 +339,26 @@ long double EvalT(const TFRaylCal& C, const CPrep& P, float omega, long double& 
         yr[i] = P.y0r[i];
         yi[i] = P.y0i[i];
     }
+    // In the scaled form the vector is kept within the range of doubles by
+    // powers of 2, counted in sexp and put back at the end. Such a scaling
+    // is exact and every later step is linear in the vector, so the value
+    // is the plain one times the layers' growth factors, whether and where
+    // it was scaled: continuous in c, which the root refinement needs.
+    int sexp = 0;
     auto rescale = [&] {
         double mx = 0;
-        for (int i = 0; i < 5; ++i) mx = std::max({mx, std::fabs(yr[i]), std::fabs(yi[i])});
-        if (mx > 0 && std::isfinite(mx))
-            for (int i = 0; i < 5; ++i) {
-                yr[i] /= mx;
-                yi[i] /= mx;
-            }
+        for (int i = 0; i < 5; ++i) mx = std::max(mx, std::fabs(yr[i]));
+        if (!realY)
+            for (int i = 0; i < 5; ++i) mx = std::max(mx, std::fabs(yi[i]));
+        if (mx > 0x1p-256 && mx < 0x1p256) return;  // far from either end
+        if (!(mx > 0 && std::isfinite(mx))) return;
+        int e = 0;
+        std::frexp(mx, &e);
+        for (int i = 0; i < 5; ++i) {
+            yr[i] = std::ldexp(yr[i], -e);
+            if (!realY) yi[i] = std::ldexp(yi[i], -e);
+        }
+        sexp += e;
     };
     if (scaled) rescale();
 
@@ -481,6 +494,10 @@ long double EvalT(const TFRaylCal& C, const CPrep& P, float omega, long double& 
             return std::numeric_limits<long double>::quiet_NaN();
         }
     }
+    if (scaled && sexp != 0) {
+        imOut = std::ldexp(static_cast<long double>(yi[4]), sexp);
+        return std::ldexp(static_cast<long double>(yr[4]), sexp);
+    }
     imOut = yi[4];
     return yr[4];
 }
@@ -502,6 +519,21 @@ long double Value(const TFRaylCal& C, const CPrep& P, float omega, long double& 
     long double r = Eval(C, P, omega, false, im);
     if (!(std::isfinite(r) && std::isfinite(im))) r = Eval(C, P, omega, true, im);
     return r;
+}
+
+long double Scaled(const TFRaylCal& C, const CPrep& P, float omega) {
+    long double im = 0;
+    return Eval(C, P, omega, true, im);
+}
+
+void ScaledMany(const TFRaylCal& C, const CPrep& P, int n, const float* omega, long double* R) {
+    for (int i = 0; i < n; ++i) R[i] = Scaled(C, P, omega[i]);
+}
+
+long double ScaledAt(const TFRaylCal& C, float c) {
+    CPrep& P = ThreadPrep();
+    Prep(C, Nudge(C, c), P);
+    return Scaled(C, P, C.Omega);
 }
 
 }  // namespace rayl

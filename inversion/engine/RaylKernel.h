@@ -36,4 +36,15 @@ long double Value(const TFRaylCal& C, const CPrep& P, float omega, long double& 
 // R[j] is exactly Value(C, P, omega[j]).
 void ValueMany(const TFRaylCal& C, const CPrep& P, int n, const float* omega, long double* R);
 
+// The scaled form: the secular value times a positive factor (each layer's
+// exponential growth divided out, the vector kept near 1 by powers of 2).
+// It has the plain value's sign and roots, and keeps its sign where the
+// plain value loses it to cancellation, so the root searches use it at
+// every trial velocity.
+long double Scaled(const TFRaylCal& C, const CPrep& P, float omega);
+void ScaledMany(const TFRaylCal& C, const CPrep& P, int n, const float* omega, long double* R);
+// The scaled form at trial velocity c (nudged) and C.Omega, on the calling
+// thread's scratch.
+long double ScaledAt(const TFRaylCal& C, float c);
+
 }  // namespace kvd::rayl

@@ -143,8 +143,9 @@ void TFRaylCal::LoadLayers(std::int32_t lyrlm, const float* va, const float* vb,
     bool ok = true;
     for (int k = 1; k <= Nlm; ++k)
         if (!Positive(Beta[k])) ok = false;
+    // A layer of no thickness passes the vector on unchanged.
     for (int k = 1; k < Nlm; ++k)
-        if (!Positive(Thknes[k])) ok = false;
+        if (!std::isfinite(Thknes[k]) || Thknes[k] < 0) ok = false;
     if (!ok) return;
     AddBtmLyr();
     SetVaRo();
@@ -227,7 +228,7 @@ void ScanGrid(const TFRaylCal& C, bool higher, int n, const float* omegas, Hit* 
     std::vector<int> active(n);
     std::vector<float> om(n);
     rayl::Prep(C, rayl::Nudge(C, c), *prep);
-    rayl::ValueMany(C, *prep, n, omegas, R.data());
+    rayl::ScaledMany(C, *prep, n, omegas, R.data());
     for (int i = 0; i < n; ++i) active[i] = i;
     for (long double step = 0; step < maxSteps && !active.empty(); step += 1) {
         const float cn = c + C.Vcstp;
@@ -237,7 +238,7 @@ void ScanGrid(const TFRaylCal& C, bool higher, int n, const float* omegas, Hit* 
         const bool beyond = c > C.Vcmax || (higher && c > vs);
         const int na = static_cast<int>(active.size());
         for (int a = 0; a < na; ++a) om[a] = omegas[active[a]];
-        rayl::ValueMany(C, *prep, na, om.data(), Rn.data());
+        rayl::ScaledMany(C, *prep, na, om.data(), Rn.data());
         int keep = 0;
         for (int a = 0; a < na; ++a) {
             const int i = active[a];
@@ -256,28 +257,36 @@ void ScanGrid(const TFRaylCal& C, bool higher, int n, const float* omegas, Hit* 
 }
 
 // Regula falsi inside the bracket of a hit, at C.Omega; 0 for no hit.
-float Falsi(TFRaylCal& C, const Hit& h) {
+// The Illinois rule keeps it from creeping towards the root from one side:
+// when the same end of the bracket stays twice in a row, its stored value
+// is halved. The search ends when the bracket is no wider than Erlm (or a
+// value is exactly 0), so the last estimate lies within Erlm of the root.
+float Falsi(const TFRaylCal& C, const Hit& h) {
     if (!h.found) return 0;
     float a = h.c - C.Vcstp;
     long double Ra = h.Rp;
     float b = h.c;
     long double Rb = h.R;
-    float x = 0, prev = 0;
+    float x = 0;
+    int kept = 0;  // the end kept last time: -1 a, +1 b
     for (int it = 0; it < kMaxFalsi; ++it) {
-        if (it > 0) prev = x;
         x = static_cast<float>(b - (static_cast<long double>(a) - b) * Rb / (Ra - Rb));
-        const long double Rx = C.RaylFun(x);
-        const long double t = Rx * Ra;
-        const bool keepA = t > 0 || std::isnan(t);
-        if (keepA) {
+        if (std::isnan(x)) return 0;
+        const long double Rx = rayl::ScaledAt(C, x);
+        if (Rx == 0) break;
+        if (std::isnan(Rx) || Rx * Ra > 0) {
+            // x replaces a; a value of unknown sign leaves a's stored value.
             a = x;
-            Ra = Rx;
+            if (!std::isnan(Rx)) Ra = Rx;
+            if (kept == 1) Rb *= 0.5L;
+            kept = 1;
         } else {
             b = x;
             Rb = Rx;
+            if (kept == -1) Ra *= 0.5L;
+            kept = -1;
         }
-        if (it == 0) prev = keepA ? b : a;
-        if (!(std::fabs(static_cast<long double>(prev) - x) > C.Erlm)) break;
+        if (!(static_cast<long double>(b) - a > C.Erlm)) break;
     }
     return std::isfinite(x) ? x : 0.0f;
 }
@@ -536,13 +545,28 @@ void TVbThOpt::OptMdl(LyrMdlRcd& Mdl) {
     Pmdl = &Mdl;
     Lfct = 0;
     const int n = PointCount(Mdl);
-    if (Mdl.Lyrlm < 1 || Mdl.Lyrlm > kLyrMax || Mdl.OptLyr < 0 || Mdl.OptLyr > Mdl.Lyrlm || n < 1) return;
+    if (Mdl.DVc.size() < static_cast<std::size_t>(n)) Mdl.DVc.resize(n, 0.0f);
+    // A step that cannot be taken still leaves the model evaluated: its own
+    // curve (zeros where it has none) and fitness, before and after alike.
+    auto refuse = [&] {
+        Mcal.GetMdlVc0(Mdl);
+        GetFitAs();
+        Mdl.Fitnes0 = FitAs;
+        Mdl.Fitnes1 = FitAs;
+        Lfct = 0;
+    };
+    if (Mdl.Lyrlm < 1 || Mdl.Lyrlm > kLyrMax || Mdl.OptLyr < 0 || Mdl.OptLyr > Mdl.Lyrlm || n < 1) {
+        refuse();
+        return;
+    }
     {
         TFRaylCal probe;
         probe.LoadLayers(Mdl.Lyrlm, Mdl.Va, Mdl.Vb, Mdl.Ro, Mdl.Th);
-        if (!probe.Usable) return;  // nothing can be computed: no step
+        if (!probe.Usable) {  // nothing can be computed: no step
+            refuse();
+            return;
+        }
     }
-    if (Mdl.DVc.size() < static_cast<std::size_t>(n)) Mdl.DVc.resize(n, 0.0f);
 
     if (std::isnan(Mdl.Fitnes1) || Mdl.Fitnes1 == 0) {
         Mcal.GetMdlVc0(Mdl);
@@ -579,11 +603,7 @@ void TVbThOpt::OptMdl(LyrMdlRcd& Mdl) {
         Mdl.Fitnes1 = FitAs;
         Mcal.BackLyr(Mdl);
     } else {
-        // Refused: the model keeps its layers and its curve.
-        std::copy(Y0A.begin(), Y0A.end(), Mdl.DVc.begin());
-        FitAs = Mdl.Fitnes0;
-        Mdl.Fitnes1 = Mdl.Fitnes0;
-        Lfct = 0;
+        refuse();  // the layers are as they were
     }
     ACM.clear();
     AAM.clear();

@@ -59,11 +59,21 @@ void CopyMdl(const LyrMdlRcd& Src, LyrMdlRcd& Dst);
 // an upward scan and regula falsi).
 //
 // A model is usable when Lyrlm is 1..32, every Vb is finite and > 0 and
-// every thickness above the deepest layer is finite and > 0, and a scan from
-// Vcmin to Vcmax takes at most 131072 steps (least Vb above about 4 m/s);
-// any other model gives no roots (velocities 0). Each scan is bounded by a
-// step count fixed before it starts and stops when the trial velocity no
-// longer advances.
+// every thickness above the deepest layer is finite and >= 0 (a layer of no
+// thickness changes no curve), and a scan from Vcmin to Vcmax takes at most
+// 131072 steps (least Vb above about 4 m/s); any other model gives no roots
+// (velocities 0). Each scan is bounded by a step count fixed before it
+// starts and stops when the trial velocity no longer advances.
+//
+// Roots: the scan steps up from Prea by Vcstp until the secular value
+// changes sign; the Illinois form of regula falsi then narrows that bracket
+// until it is no wider than Erlm, so every root returned lies within Erlm
+// of a true root of the secular function. The searches evaluate its scaled
+// form (see RaylFun), whose sign survives where the plain value's is lost
+// to cancellation. A higher mode is the next sign change the scan meets
+// above the previous root (+ 2 Erlm): where several roots crowd within one
+// scan step (a thick slow layer at high frequency), pairs of them cancel
+// and the numbering follows the scan, not the physical mode order.
 class TFRaylCal {
 public:
     TFRaylCal();
@@ -103,13 +113,14 @@ public:
     // Secular value R(c) at the current Omega (extended); sets ImgFrl. A
     // trial velocity equal to some layer's P or S velocity is moved up by
     // one float step first. When the plain evaluation overflows, the value
-    // is evaluated again with each layer's exponential growth divided out
-    // and the vector rescaled (positive factors: sign and roots unchanged).
+    // is the scaled form: the plain one times each layer's exponential
+    // growth factor exp(-Re(ra + rb) k d) (positive factors: sign and roots
+    // unchanged).
     long double RaylFun(float c);
 
     // Fundamental mode from Prea upward at Omega; 0 when none below Vcmax
     // (or when the stack is not Usable). A regula falsi estimate that is not
-    // finite also gives 0.
+    // a number also gives 0.
     float SrchVc0();
     // Next mode from Prea upward; 0 when none below the half-space's S
     // velocity (and Vcmax), or when Prea is already above it.
@@ -151,11 +162,13 @@ public:
 
     // Evaluates Mdl: DVc, Fitnes0 := old Fitnes1, Fitnes1 := fitness.
     void FitMdl(LyrMdlRcd& Mdl);
-    // One damped step on all layers (OptLyr 0) or on layer OptLyr. A model
-    // that cannot be computed, or a step that is not finite or cannot be
-    // shortened to keep every parameter >= 0.001 within 60 halvings, is
-    // refused: layers unchanged, DVc of the unvaried model, Fitnes1 :=
-    // Fitnes0, Lfct := 0.
+    // One damped step on all layers (OptLyr 0) or on layer OptLyr. A step
+    // that cannot be taken (OptLyr outside 0..Lyrlm, Lyrlm outside 1..32, no
+    // points, a model that cannot be computed, a step that is not finite or
+    // cannot be shortened to keep every parameter >= 0.001 within 60
+    // halvings) is refused: layers unchanged, DVc the unchanged model's
+    // curve (zeros where it has none), Fitnes0 = Fitnes1 = its fitness,
+    // Lfct := 0.
     void OptMdl(LyrMdlRcd& Mdl);
 
     // The parts of a step, on Pmdl, PXA[0..Xlm-1] and the work arrays as

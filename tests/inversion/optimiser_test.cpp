@@ -10,6 +10,7 @@
 
 #include "inversion/engine/ZVSInv.h"
 #include "platform/core/parallel.h"
+#include "tests/inversion/rayl_oracle.h"
 
 namespace {
 
@@ -58,29 +59,41 @@ LyrMdlRcd WorkedModel() {
     return Model({180, 420}, {8, 1}, {5, 7, 10, 14, 20, 28}, {330, 290, 250, 215, 195, 185});
 }
 
+// The worked step. Every computed velocity is a root within Erlm of the
+// oracle's (the fitness before the step comes from the curve 374.442,
+// 367.319, 288.398, 189.448, 174.608, 171.730 m/s).
 TEST(Optimiser, WorkedStep) {
     LyrMdlRcd m = WorkedModel();
     TVbThOpt opt;
     opt.OptMdl(m);
-    EXPECT_NEAR(static_cast<double>(m.Fitnes0), 0.952347, 1e-6);
-    EXPECT_NEAR(static_cast<double>(m.Fitnes1), 0.969673, 1e-6);
+    EXPECT_NEAR(static_cast<double>(m.Fitnes0), 0.952402, 1e-6);
+    EXPECT_NEAR(static_cast<double>(m.Fitnes1), 0.969641, 1e-6);
     EXPECT_EQ(opt.Lfct, 1.0f);
-    // The step (13.1277, 0.932542, -29.4184, 0), applied whole.
-    EXPECT_NEAR(m.Vb[1], 193.128, 1e-3);
-    EXPECT_NEAR(m.Th[1], 8.93254, 1e-5);
-    EXPECT_NEAR(m.Vb[2], 390.582, 1e-3);
+    // The step (13.2026, 0.934241, -29.4444, 0), applied whole.
+    EXPECT_NEAR(m.Vb[1], 193.203, 1e-3);
+    EXPECT_NEAR(m.Th[1], 8.93424, 1e-5);
+    EXPECT_NEAR(m.Vb[2], 390.556, 1e-3);
     EXPECT_EQ(m.Th[2], 1.0f);
-    EXPECT_NEAR(m.Vb[1] - 180.0, 13.1277, 1e-3);
-    EXPECT_NEAR(m.Th[1] - 8.0, 0.932542, 1e-5);
-    EXPECT_NEAR(m.Vb[2] - 420.0, -29.4184, 1e-3);
-    const double dvc[] = {348.517, 339.150, 258.945, 198.474, 186.497, 184.117};
+    EXPECT_NEAR(m.Vb[1] - 180.0, 13.2026, 1e-3);
+    EXPECT_NEAR(m.Th[1] - 8.0, 0.934241, 1e-5);
+    EXPECT_NEAR(m.Vb[2] - 420.0, -29.4444, 1e-3);
+    const double dvc[] = {348.500, 339.125, 259.038, 198.516, 186.565, 184.138};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(m.DVc[i], dvc[i], 1e-3) << i;
-    // P velocity and density re-derived from the new S velocities.
+    // The new curve against the oracle: the deepest layer is the fastest,
+    // so the stack is the model itself.
     kvd::TFRaylCal c;
     c.Nlm = 2;
     c.Beta[1] = m.Vb[1];
     c.Beta[2] = m.Vb[2];
     c.SetVaRo();
+    c.SetVcRng();
+    const std::vector<invtest::Layer> stack{invtest::Derived(m.Vb[1], m.Th[1]), invtest::Derived(m.Vb[2], 0)};
+    for (int i = 0; i < 6; ++i) {
+        const auto roots = invtest::Roots(stack, m.SFq[i], c.Vcmin, c.Vcstp / 20, 10000, 1);
+        ASSERT_FALSE(roots.empty()) << i;
+        EXPECT_NEAR(m.DVc[i], static_cast<double>(roots[0]), c.Erlm) << i;
+    }
+    // P velocity and density re-derived from the new S velocities.
     EXPECT_EQ(m.Va[1], c.Alpha[1]);
     EXPECT_EQ(m.Ro[2], c.Rho[2]);
     // The work arrays are released; the normal matrix stays.
@@ -94,7 +107,7 @@ TEST(Optimiser, FitTwiceLeavesEqualFitnesses) {
     TVbThOpt opt;
     opt.FitMdl(m);
     EXPECT_EQ(m.Fitnes0, 0);
-    EXPECT_NEAR(static_cast<double>(m.Fitnes1), 0.952347, 1e-6);
+    EXPECT_NEAR(static_cast<double>(m.Fitnes1), 0.952402, 1e-6);
     opt.FitMdl(m);
     EXPECT_EQ(m.Fitnes0, m.Fitnes1);
 }
@@ -195,23 +208,60 @@ TEST(Optimiser, ModelOnItsOwnCurveDoesNotMove) {
     EXPECT_EQ(m.DVc, obs);
 }
 
-// A step that does not come out finite is refused: layers and fitness stay.
-TEST(Optimiser, NonFiniteStepIsRefused) {
+// Every step that cannot be taken leaves the layers as they were and the
+// model evaluated: its own curve (zeros where it has none) and its fitness
+// before and after, whatever stale values it came with.
+struct RefusalRow {
+    const char* name;
+    void (*spoil)(LyrMdlRcd&);
+};
+
+class Refusal : public ::testing::TestWithParam<RefusalRow> {};
+
+TEST_P(Refusal, LeavesTheUnchangedModelEvaluated) {
     LyrMdlRcd m = WorkedModel();
-    TVbThOpt opt;
-    opt.FitMdl(m);
+    GetParam().spoil(m);
+    // What the unchanged model evaluates to, from a separate optimiser.
+    LyrMdlRcd want = m;
+    TVbThOpt ref;
+    ref.FitMdl(want);
+    // Stale bookkeeping of an earlier model.
+    m.Fitnes0 = 0.25L;
+    m.Fitnes1 = 0.5L;
+    m.DVc = {1, 2, 3, 4, 5, 6};
     const LyrMdlRcd before = m;
-    for (float& v : m.SVr) v = 3e38f;  // the gradient overflows
+    TVbThOpt opt;
     opt.OptMdl(m);
     EXPECT_EQ(opt.Lfct, 0.0f);
-    EXPECT_EQ(m.Vb[1], before.Vb[1]);
-    EXPECT_EQ(m.Th[1], before.Th[1]);
-    EXPECT_EQ(m.Vb[2], before.Vb[2]);
-    EXPECT_EQ(m.Va[1], before.Va[1]);
-    EXPECT_EQ(m.Fitnes1, before.Fitnes1);
-    EXPECT_EQ(m.Fitnes0, before.Fitnes1);
-    EXPECT_EQ(m.DVc, before.DVc);
+    EXPECT_EQ(std::memcmp(m.Vb, before.Vb, sizeof m.Vb), 0);
+    EXPECT_EQ(std::memcmp(m.Th, before.Th, sizeof m.Th), 0);
+    EXPECT_EQ(std::memcmp(m.Va, before.Va, sizeof m.Va), 0);
+    EXPECT_EQ(std::memcmp(m.Ro, before.Ro, sizeof m.Ro), 0);
+    EXPECT_EQ(m.DVc, want.DVc);
+    const long double f = want.Fitnes1;
+    for (long double got : {m.Fitnes0, m.Fitnes1}) {
+        if (std::isnan(f))
+            EXPECT_TRUE(std::isnan(got));
+        else
+            EXPECT_EQ(got, f);
+    }
 }
+
+const float kNaNF = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(Table, Refusal,
+                         ::testing::Values(RefusalRow{"LayerBelowRange", [](LyrMdlRcd& m) { m.OptLyr = -1; }},
+                                           RefusalRow{"LayerBeyondTheModel",
+                                                      [](LyrMdlRcd& m) { m.OptLyr = 3; }},
+                                           RefusalRow{"NegativeVs", [](LyrMdlRcd& m) { m.Vb[2] = -420; }},
+                                           RefusalRow{"NaNThickness", [](LyrMdlRcd& m) { m.Th[1] = kNaNF; }},
+                                           RefusalRow{"TooManyLayers", [](LyrMdlRcd& m) { m.Lyrlm = 33; }},
+                                           // The gradient overflows: a step that is not finite.
+                                           RefusalRow{"NonFiniteStep",
+                                                      [](LyrMdlRcd& m) {
+                                                          for (float& v : m.SVr) v = 3e38f;
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A thickness already below 0.001 m that the step cannot lift: the halving
 // ends after 60 tries and no step is taken.

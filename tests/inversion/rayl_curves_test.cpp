@@ -32,6 +32,11 @@ const Model M4{{400, 200, 600}, {3, 10, 0}};
 const Model M5{{150, 250, 200}, {5, 10, 15}};
 const Model M6{{120, 160, 200, 240, 280, 320, 360, 400, 440, 500}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}};
 const Model M7{{180, 260, 340, 300}, {4, 8, 18, 10}};
+// The deepest layer slower than the one above it: the stack completion
+// makes it 160 m thick.
+const Model M8{{180, 320, 240}, {6, 10, 0}};
+// A stiff layer in the middle (and again a thickened deepest layer).
+const Model M9{{180, 240, 600, 280, 450}, {2, 4, 3, 6, 0}};
 
 LyrMdlRcd MakeModel(const Model& m, const std::vector<float>& freqs) {
     LyrMdlRcd d;
@@ -87,6 +92,10 @@ TFRaylCal Loaded(const Model& m) {
 
 // ---------------------------------------------------------------- worked values
 
+// The roots as the search returns them (each within Erlm = 1.0596 of the
+// oracle's root: 355.376, 241.631, 367.780, 192.123, 320.968, 383.667,
+// 190.076, 214.262, 265.430; Oracle.EveryModeWithinTheRootTolerance checks
+// the whole band).
 TEST(Curves, TwoLayerWorkedModes) {
     TFRaylCal c;
     FVMtxRcd m;
@@ -99,13 +108,15 @@ TEST(Curves, TwoLayerWorkedModes) {
     struct {
         int col;
         double m0, m1, m2;
-    } want[] = {
-        {0, 355.38, 0, 0}, {1, 241.64, 367.78, 0}, {3, 192.22, 320.97, 383.66}, {7, 190.24, 214.29, 265.44}};
+    } want[] = {{0, 355.376, 0, 0},
+                {1, 241.628, 367.780, 0},
+                {3, 192.130, 320.967, 383.670},
+                {7, 190.093, 214.259, 265.427}};
     for (const auto& w : want) {
         EXPECT_EQ(m.VrM[0][w.col], 5.0f * (w.col + 1));
-        EXPECT_NEAR(m.VrM[1][w.col], w.m0, 0.02) << w.col;
-        EXPECT_NEAR(m.VrM[2][w.col], w.m1, 0.02) << w.col;
-        EXPECT_NEAR(m.VrM[3][w.col], w.m2, 0.02) << w.col;
+        EXPECT_NEAR(m.VrM[1][w.col], w.m0, 0.002) << w.col;
+        EXPECT_NEAR(m.VrM[2][w.col], w.m1, 0.002) << w.col;
+        EXPECT_NEAR(m.VrM[3][w.col], w.m2, 0.002) << w.col;
     }
 }
 
@@ -222,50 +233,141 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 #undef REF
 
-// The in-test oracle against the engine over a band, fundamental mode.
-void CompareWithOracle(const Model& model, float f0, float f1, float df, double tolSteps) {
-    const TFRaylCal ref = Loaded(model);
+// The oracle's roots of a model's stack at f, from Vcmin up to `top`
+// (at most `count`), on a scan a tenth of the engine's step.
+std::vector<long double> OracleRoots(const Model& model, const TFRaylCal& ref, float f, float top,
+                                     int count) {
+    return invtest::Roots(OracleStack(model), f, ref.Vcmin, ref.Vcstp / 10, top, count);
+}
+
+// Whether the oracle's secular value changes sign within tol of v (a scan
+// fine enough for the roots that crowd above a thick layer's S velocity).
+bool OracleRootNear(const Model& model, float f, double v, double tol) {
     const auto stack = OracleStack(model);
+    const long double om = 2 * 3.141592653589793238462643383279502884L * f;
+    long double prev = invtest::Secular(stack, v - tol, om);
+    for (int i = 1; i <= 4000; ++i) {
+        const long double x = invtest::Secular(stack, v - tol + 2 * tol * i / 4000, om);
+        if ((prev < 0 && x > 0) || (prev > 0 && x < 0)) return true;
+        if (!std::isnan(x)) prev = x;
+    }
+    return false;
+}
+
+// Whether root k of the list has a neighbour closer than two scan steps:
+// the scan may then see the pair as no sign change at all.
+bool Crowded(const std::vector<long double>& r, std::size_t k, float step) {
+    return (k > 0 && r[k] - r[k - 1] < 2 * step) || (k + 1 < r.size() && r[k + 1] - r[k] < 2 * step);
+}
+
+// Every mode of a model, 2 to 80 Hz, against the oracle. The fundamental is
+// the first root above Vcmin; each higher mode the first root above the
+// previous one + 2 Erlm. A root that crowds with a neighbour may be passed
+// over by the scan (the numbering then follows the scan), but whatever the
+// search returns lies within Erlm of a true root above the one before.
+struct SweepRow {
+    const char* name;
+    const Model* model;
+};
+
+class ModeSweep : public ::testing::TestWithParam<SweepRow> {};
+
+TEST_P(ModeSweep, EveryModeWithinTheRootTolerance) {
+    const Model& model = *GetParam().model;
+    const TFRaylCal ref = Loaded(model);
     TFRaylCal c;
     FVMtxRcd m;
-    c.GetFilVcN(MakeRec(model, f0, f1, df), m);
-    const double tol = tolSteps > 0 ? tolSteps * ref.Vcstp : ref.Erlm;
+    c.GetFilVcN(MakeRec(model, 2, 80, 1), m);
+    ASSERT_EQ(m.Vlm, 79);
+    const float hs = ref.Beta[ref.Nlm], E = ref.Erlm, step = ref.Vcstp;
+    int strict = 0;
     for (int j = 0; j < m.Vlm; ++j) {
         const float f = m.VrM[0][j];
-        const auto roots = invtest::Roots(stack, f, ref.Vcmin, ref.Vcstp / 40, 10000, 1);
+        // The oracle's roots as far as the checks below need them.
+        const float top = m.VrM[3][j] > 0 ? m.VrM[3][j] + 3 * step : hs;
+        const auto roots = OracleRoots(model, ref, f, std::min(top, hs), 1000);
         ASSERT_FALSE(roots.empty()) << f;
-        EXPECT_NEAR(m.VrM[1][j], static_cast<double>(roots[0]), tol) << "at " << f << " Hz";
+        EXPECT_NEAR(m.VrM[1][j], static_cast<double>(roots[0]), E) << "fundamental at " << f << " Hz";
+        for (int k = 1; k <= 2; ++k) {
+            const float prev = m.VrM[k][j], got = m.VrM[k + 1][j];
+            if (prev == 0) {
+                EXPECT_EQ(got, 0.0f) << "mode " << k << " at " << f << " Hz";
+                continue;
+            }
+            const float start = static_cast<float>(2.0L * E + prev);
+            std::size_t q = 0;  // first root above the start
+            while (q < roots.size() && roots[q] <= start) ++q;
+            const bool none = q == roots.size() || roots[q] > hs - step;
+            if (got == 0) {
+                EXPECT_TRUE(none || Crowded(roots, q, step)) << "mode " << k << " missed at " << f << " Hz";
+            } else if (!none && !Crowded(roots, q, step)) {
+                EXPECT_NEAR(got, static_cast<double>(roots[q]), E) << "mode " << k << " at " << f << " Hz";
+                ++strict;
+            } else {
+                EXPECT_GT(got, start) << "mode " << k << " at " << f << " Hz";
+                EXPECT_TRUE(OracleRootNear(model, f, got, E))
+                    << "mode " << k << " at " << f << " Hz is no root";
+            }
+        }
     }
+    EXPECT_GT(strict, 40);  // most higher-mode points are checked against their own root
 }
 
-TEST(Oracle, RegularModelWithinTheRootTolerance) { CompareWithOracle(M2, 5, 60, 5, 0); }
+INSTANTIATE_TEST_SUITE_P(Models, ModeSweep,
+                         ::testing::Values(SweepRow{"TwoLayers", &M1}, SweepRow{"FourLayers", &M2},
+                                           SweepRow{"Overflowing150m", &M5}, SweepRow{"TenLayers", &M6},
+                                           SweepRow{"Overflowing180m", &M7}, SweepRow{"SlowerDeepest", &M8},
+                                           SweepRow{"StiffMiddle", &M9}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Oracle, TenLayersWithinTheRootTolerance) { CompareWithOracle(M6, 5, 60, 5, 0); }
-
-// Where the plain secular value overflows (a 150 m third layer, a 300 m
-// fourth layer) the roots still come out near the exact ones.
-TEST(Oracle, OverflowingModelM5WithinOneStep) {
-    CompareWithOracle(M5, 40, 100, 20, 1);
+// Where the plain secular value overflows at 60 Hz (a 150 m third layer)
+// the root is the top layer's, not the first sign change above the
+// overflowed velocities (near 160.5 m/s).
+TEST(Oracle, OverflowedRangeKeepsItsRoot) {
     TFRaylCal c;
     FVMtxRcd m;
-    c.GetFilVcN(MakeRec(M5, 60, 100, 20), m);
-    EXPECT_NEAR(m.VrM[1][0], 142.682, 0.05);  // not the 160.5 of the overflowed scan
+    c.GetFilVcN(MakeRec(M5, 60, 60, 1), m);
+    EXPECT_LT(m.VrM[1][0], 150.0f);
 }
 
-TEST(Oracle, OverflowingModelM7WithinOneStep) { CompareWithOracle(M7, 30, 100, 10, 1); }
-
-TEST(Oracle, HigherModesOfARegularModel) {
-    const TFRaylCal ref = Loaded(M2);
-    const auto stack = OracleStack(M2);
-    for (float f : {15.0f, 25.0f, 45.0f}) {
+// Random models of three to five layers up to 40 m thick (the deepest often
+// thickened tenfold by the stack completion), 20 to 100 Hz: the secular
+// value's sign is trusted at every scan point, so the fundamental is
+// within Erlm of the oracle's lowest root wherever the scan can see that
+// root alone, and never below it anywhere.
+TEST(Oracle, RandomThickModelsFundamental) {
+    std::uint32_t s = 2024;
+    auto rnd = [&s] {
+        s = s * 1664525u + 1013904223u;
+        return (s >> 8) / 16777216.0f;
+    };
+    int strict = 0, points = 0;
+    for (int t = 0; t < 40; ++t) {
+        Model model;
+        const int n = 3 + static_cast<int>(rnd() * 3);
+        for (int k = 0; k < n; ++k) {
+            model.vs.push_back(100.0f + 500.0f * rnd());
+            model.th.push_back(1.0f + 39.0f * rnd());
+        }
+        const TFRaylCal ref = Loaded(model);
         TFRaylCal c;
         FVMtxRcd m;
-        c.GetFilVcN(MakeRec(M2, f, f, 1), m);
-        const auto roots = invtest::Roots(stack, f, ref.Vcmin, ref.Vcstp / 40, 450, 3);
-        ASSERT_EQ(roots.size(), 3u) << f;
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(m.VrM[1 + k][0], static_cast<double>(roots[k]), ref.Erlm) << f << " " << k;
+        c.GetFilVcN(MakeRec(model, 20, 100, 20), m);
+        ASSERT_EQ(m.Vlm, 5);
+        for (int j = 0; j < m.Vlm; ++j) {
+            const float f = m.VrM[0][j];
+            const auto roots = OracleRoots(model, ref, f, 10000, 2);
+            ASSERT_FALSE(roots.empty()) << t << " " << f;
+            ++points;
+            const double got = m.VrM[1][j], r0 = static_cast<double>(roots[0]);
+            EXPECT_GE(got, r0 - ref.Erlm) << "model " << t << " at " << f << " Hz";
+            if (!Crowded(roots, 0, ref.Vcstp)) {
+                EXPECT_NEAR(got, r0, ref.Erlm) << "model " << t << " at " << f << " Hz";
+                ++strict;
+            }
+        }
     }
+    EXPECT_GT(strict, points / 3);
 }
 
 // ---------------------------------------------------------------- search rules
@@ -275,8 +377,8 @@ TEST(Search, HigherModeAboveTheHalfSpaceIsNone) {
     c.Omega = static_cast<float>(2 * 3.14159265358979L * 20);
     c.Prea = 401;
     EXPECT_EQ(c.SrchVcN(), 0.0f);
-    c.Prea = static_cast<float>(2.0L * c.Erlm + 320.972f);  // above the first higher mode
-    EXPECT_NEAR(c.SrchVcN(), 383.66, 0.02);
+    c.Prea = static_cast<float>(2.0L * c.Erlm + 320.967f);  // above the first higher mode
+    EXPECT_NEAR(c.SrchVcN(), 383.670, 0.002);
 }
 
 TEST(Search, BackLyrKeepsTheDeepestThickness) {
@@ -387,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Hostile,
                                            HostileRow{"NegativeVs", 3, {200, -250, 400}, {5, 5, 0}},
                                            HostileRow{"NaNVs", 3, {kNaN, kNaN, kNaN}, {5, 5, 0}},
                                            HostileRow{"InfiniteVs", 2, {200, kInf, 0}, {5, 0, 0}},
-                                           HostileRow{"ZeroThickness", 3, {200, 300, 400}, {5, 0, 0}},
+                                           HostileRow{"InfiniteThickness", 3, {200, 300, 400}, {5, kInf, 0}},
                                            HostileRow{"NaNThickness", 3, {200, 300, 400}, {kNaN, 5, 0}},
                                            HostileRow{"NegativeThickness", 2, {200, 300, 0}, {-5, 0, 0}},
                                            HostileRow{"DenormalVs", 3, {1e-40f, 300, 400}, {5, 5, 0}},
@@ -397,6 +499,33 @@ INSTANTIATE_TEST_SUITE_P(Table, Hostile,
                                            HostileRow{"NegativeCount", -4, {200, 300, 400}, {5, 5, 5}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A layer of no thickness passes the vector on unchanged: the curve is
+// that of the model without it (the layer changes neither the least nor the
+// greatest S velocity here, so both scans step through the same grid), and
+// the thinnest layer that is not zero gives nearly the same.
+TEST(Curves, ZeroThicknessLayerChangesNoCurve) {
+    const std::vector<float> f{3, 6, 10, 16, 25, 40, 60, 80};
+    const Model with{{150, 220, 260, 300, 450}, {3, 5, 0, 8, 0}};
+    Model thin = with;
+    thin.th[2] = 0.001f;
+    LyrMdlRcd a = MakeModel(M2, f), b = MakeModel(with, f), t = MakeModel(thin, f);
+    TFRaylCal c;
+    c.GetMdlVc0(a);
+    c.GetMdlVc0(b);
+    EXPECT_TRUE(c.Usable);
+    c.GetMdlVc0(t);
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        EXPECT_GT(b.DVc[i], 0.0f) << f[i];
+        EXPECT_NEAR(b.DVc[i], a.DVc[i], 1e-3) << f[i];
+        EXPECT_NEAR(t.DVc[i], b.DVc[i], 0.05) << f[i];
+    }
+    FVMtxRcd ma, mb;
+    c.GetFilVcN(MakeRec(M2, 5, 60, 5), ma);
+    c.GetFilVcN(MakeRec(with, 5, 60, 5), mb);
+    for (int r = 1; r < 4; ++r)
+        for (int j = 0; j < ma.Vlm; ++j) EXPECT_NEAR(mb.VrM[r][j], ma.VrM[r][j], 1e-3) << r << " " << j;
+}
+
 // The deepest thickness is never used, so any value there is acceptable.
 TEST(Hostile, DeepestThicknessMayBeAnything) {
     Model m = M1;
@@ -405,7 +534,7 @@ TEST(Hostile, DeepestThicknessMayBeAnything) {
     TFRaylCal c;
     c.GetMdlVc0(d);
     EXPECT_TRUE(c.Usable);
-    EXPECT_NEAR(d.DVc[0], 241.64, 0.02);
+    EXPECT_NEAR(d.DVc[0], 241.628, 0.002);
 }
 
 // A loaded 32-layer result whose deepest layer is not the fastest: layer 32
