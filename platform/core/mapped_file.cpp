@@ -10,6 +10,18 @@
 
 namespace kvd {
 
+namespace {
+MapFaults::Rule g_faults;
+
+bool Refused(bool memory, const std::string& path, std::size_t size) {
+    return g_faults && g_faults(memory, path, size);
+}
+}  // namespace
+
+MapFaults::MapFaults(Rule rule) : previous_(std::exchange(g_faults, std::move(rule))) {}
+
+MapFaults::~MapFaults() { g_faults = std::move(previous_); }
+
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
@@ -27,9 +39,13 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     return *this;
 }
 
-bool MappedFile::Open(const std::string& path) {
+bool MappedFile::Open(const std::string& path, bool populate) {
     Close();
     error_ = 0;
+    if (Refused(false, path, 0)) {
+        error_ = ENOMEM;
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error_ = errno;
@@ -45,7 +61,8 @@ bool MappedFile::Open(const std::string& path) {
     } else if (static_cast<std::uint64_t>(st.st_size) > SIZE_MAX) {
         error_ = EFBIG;
     } else {
-        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        const int flags = MAP_PRIVATE | (populate ? MAP_POPULATE : 0);
+        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, flags, fd, 0);
         if (p == MAP_FAILED) {
             error_ = errno;
         } else {
@@ -65,7 +82,14 @@ bool MappedFile::MapMemory(std::size_t size) {
         error_ = EINVAL;
         return false;
     }
-    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Refused(true, std::string(), size)) {
+        error_ = ENOMEM;
+        return false;
+    }
+    // Every page is written at once by its user: one population costs less
+    // than a fault per page.
+    void* p =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (p == MAP_FAILED) {
         error_ = errno;
         return false;

@@ -8,6 +8,7 @@
 // else meanwhile makes reads past its new end fault, as with any mapping.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kvd {
@@ -24,10 +25,12 @@ public:
     // Maps all of the existing file `path` read-only (closing what was held
     // first). False, with nothing held, when the file cannot be opened, is
     // empty or not a regular file, or cannot be mapped; Error() then tells
-    // the errno.
-    bool Open(const std::string& path);
+    // the errno. `populate` reads the whole file into the view at once (for
+    // a file that will be read through right away).
+    bool Open(const std::string& path, bool populate = false);
 
-    // Maps `size` bytes (> 0) of zero-filled private memory, read-write.
+    // Maps `size` bytes (> 0) of zero-filled private memory, read-write, all
+    // of it committed at once (it is meant to be filled right away).
     bool MapMemory(std::size_t size);
 
     void Close();
@@ -43,6 +46,22 @@ private:
     std::size_t size_ = 0;
     bool writable_ = false;
     int error_ = 0;
+};
+
+// Test double: makes chosen mappings fail as if the system had refused them
+// (ENOMEM). The rule sees whether memory or a file is asked for, the path
+// (empty for memory) and the size (0 for a file). Installs itself; the
+// destructor restores the previous rule.
+class MapFaults {
+public:
+    using Rule = std::function<bool(bool memory, const std::string& path, std::size_t size)>;
+    explicit MapFaults(Rule rule);
+    ~MapFaults();
+    MapFaults(const MapFaults&) = delete;
+    MapFaults& operator=(const MapFaults&) = delete;
+
+private:
+    Rule previous_;
 };
 
 }  // namespace kvd

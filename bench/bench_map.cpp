@@ -1,0 +1,103 @@
+// Mapping a numbered series of record files as one long record.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/dialogs.h"
+#include "platform/core/mapped_file.h"
+#include "records/DataIO.h"
+#include "records/QTRMap.h"
+
+namespace {
+
+class Quiet : public kvd::MessageService {
+public:
+    kvd::MsgAnswer Show(kvd::MsgKind, const std::string&) override { return kvd::MsgAnswer::Yes; }
+};
+
+// n files REC001.<ext> .. of nch x tsz samples in a fresh folder; SEG-2
+// files hold 32-bit integers, QTR files the format fmCd (1 or 2).
+std::filesystem::path Series(int n, int nch, int tsz, bool seg2, std::uint8_t fmCd) {
+    const auto dir = std::filesystem::temp_directory_path() / ("bench_map_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    kvd::TrcSet P(nch, tsz);
+    for (int k = 0; k < nch; ++k)
+        for (int i = 0; i < tsz; ++i) P.TrcpA[k][i] = (k * 7919 + i * 31) % 65536 - 32768;
+    P.NewHdr();
+    P.Hdr->Srt = 0.001f;
+    kvd::QTRData().OvrAll = true;
+    for (int f = 1; f <= n; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, "REC%03d.%s", f, seg2 ? "SG2" : "DAT");
+        const std::string path = (dir / name).string();
+        if (seg2) {
+            kvd::DataIORQNA().SaveSEG2(&P, path);
+        } else {
+            kvd::WriteQTR(&P, path);
+            if (fmCd == 1) {
+                // Rewrite the traces as 16-bit samples behind the same header.
+                std::vector<std::uint8_t> b(kvd::HdrBytes(P.Hdr) + std::size_t(nch) * tsz * 2);
+                std::memcpy(b.data(), P.Hdr, kvd::HdrBytes(P.Hdr));
+                b[40] = 1;
+                for (int k = 0; k < nch; ++k)
+                    for (int i = 0; i < tsz; ++i) {
+                        const auto v = static_cast<std::int16_t>(P.TrcpA[k][i]);
+                        std::memcpy(&b[kvd::HdrBytes(P.Hdr) + (std::size_t(k) * tsz + i) * 2], &v, 2);
+                    }
+                std::FILE* fp = std::fopen(path.c_str(), "wb");
+                std::fwrite(b.data(), 1, b.size(), fp);
+                std::fclose(fp);
+            }
+        }
+    }
+    return dir;
+}
+
+// Args: files, traces, samples, SEG-2 (1) or QTR (0), QTR sample format.
+void BM_MapSeries(benchmark::State& st) {
+    Quiet q;
+    kvd::SetMessageService(&q);
+    const int n = static_cast<int>(st.range(0));
+    const bool seg2 = st.range(3) != 0;
+    const auto dir = Series(n, static_cast<int>(st.range(1)), static_cast<int>(st.range(2)), seg2,
+                            static_cast<std::uint8_t>(st.range(4)));
+    kvd::BthName B;
+    kvd::SetBthName(B, (dir / (seg2 ? "REC001.SG2" : "REC001.DAT")).string());
+    B.BthN = n;
+    for (auto _ : st) {
+        kvd::TDataMapSet map;
+        map.GetFilesCMap(B);
+        if (map.MapErr() != 0) st.SkipWithError(map.ErrorMsg().c_str());
+        benchmark::DoNotOptimize(map.VTrcP(map.VNtrc() - 1));
+    }
+    std::filesystem::remove_all(dir);
+    kvd::SetMessageService(nullptr);
+}
+
+// The floor of any conversion: first writes to the same amount of fresh
+// memory (100 files x 24 x 1500 samples x 4 bytes).
+void BM_FreshMemory(benchmark::State& st) {
+    for (auto _ : st) {
+        kvd::MappedFile m;
+        m.MapMemory(static_cast<std::size_t>(st.range(0)));
+        std::memset(m.MutableData(), 1, m.Size());
+        benchmark::DoNotOptimize(m.MutableData());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FreshMemory)->Arg(100 * 24 * 1500 * 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapSeries)
+    ->ArgNames({"files", "nch", "tsz", "seg2", "fmcd"})
+    ->Args({100, 24, 1500, 1, 2})
+    ->Args({100, 24, 1500, 0, 2})
+    ->Args({100, 24, 1500, 0, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
