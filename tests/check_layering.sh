@@ -9,7 +9,7 @@ root=${1:-.}
 cd "$root" || exit 2
 fail=0
 
-product_dirs=(records dispersion viewer inversion shell)
+product_dirs=(records dispersion viewer inversion shell openbth)
 qt_inc='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q[A-Za-z0-9]+|Qt[A-Za-z]*/)'
 hits=$(grep -rnE "$qt_inc" --include='*.h' --include='*.cpp' "${product_dirs[@]}" 2>/dev/null)
 if [ -n "$hits" ]; then
@@ -21,7 +21,7 @@ qt_free=(platform/core platform/draw records dispersion/engine dispersion/driver
 qt_free_files=$(find "${qt_free[@]}" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null)
 viewer_files=$(find viewer -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null)
 for f in $qt_free_files $viewer_files; do
-  if grep -nE "$qt_inc"'|#[[:space:]]*include[[:space:]]*"([a-z]+/ui/|platform/qt/|shell/)' "$f"; then
+  if grep -nE "$qt_inc"'|#[[:space:]]*include[[:space:]]*"([a-z]+/ui/|openbth/|platform/qt/|shell/)' "$f"; then
     echo "  ^ in Qt-free file $f"; fail=1
   fi
 done
@@ -31,7 +31,7 @@ done
 # "ui/X.h") would reach past it through the including file's own folder.
 # Allowed: "<top folder>/..." without "..", and in tests a bare name of the
 # test's own folder.
-tops='platform|records|dispersion|viewer|inversion|shell|tests|bench|fuzz'
+tops='platform|records|dispersion|viewer|inversion|shell|openbth|tests|bench|fuzz'
 while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}
@@ -49,7 +49,7 @@ while IFS= read -r hit; do
     echo "include not spelt from the project root: $hit"; fail=1
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' --include='*.h' --include='*.cpp' \
-           platform records dispersion viewer inversion shell tests bench fuzz 2>/dev/null)
+           platform records dispersion viewer inversion shell openbth tests bench fuzz 2>/dev/null)
 
 # Every source file is listed in its folder's CMakeLists.txt: an unlisted test
 # would silently never run, an unlisted header cannot be included.
@@ -61,7 +61,7 @@ while IFS= read -r f; do
   if ! listed "$name" "$dir" && ! { [[ $dir == bench || $dir == fuzz ]] && listed "${name%.*}" "$dir"; }; then
     echo "not listed in $dir/CMakeLists.txt: $f"; fail=1
   fi
-done < <(find platform records dispersion viewer inversion shell tests bench fuzz \
+done < <(find platform records dispersion viewer inversion shell openbth tests bench fuzz \
               -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 # Citations of the specifying document never belong in the tree.

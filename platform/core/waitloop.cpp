@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/post.h"
+#include "platform/core/ticks.h"
 
 namespace kvd {
 
@@ -31,6 +32,11 @@ bool WaitWhile(const std::function<bool()>& condition) {
         ProcessMessages();
     }
     return true;
+}
+
+bool WaitTicksProcessing(std::uint32_t ms) {
+    const std::uint32_t t0 = GetTickCount();
+    return WaitWhile([&] { return GetTickCount() - t0 < ms; });
 }
 
 }  // namespace kvd

@@ -18,4 +18,67 @@ QLineEdit* AddEdit(QWidget* parent, int left, int top, int width, int height, co
 
 std::string EditText(const QLineEdit* e) { return e ? FromQ(e->text()) : std::string(); }
 
+void SetEditText(QLineEdit* e, const std::string& text) {
+    e->setText(ToQ(text));
+    e->setCursorPosition(0);
+}
+
+namespace {
+
+template <class W>
+W* Placed(W* w, int left, int top, int width, int height) {
+    w->setGeometry(left, top, width, height);
+    return w;
+}
+
+}  // namespace
+
+QPushButton* AddButton(QWidget* parent, int left, int top, int width, int height,
+                       const std::string& caption) {
+    auto* b = Placed(new QPushButton(ToQ(caption), parent), left, top, width, height);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel* AddLabel(QWidget* parent, int left, int top, int width, int height, const std::string& text) {
+    auto* l = Placed(new QLabel(ToQ(text), parent), left, top, width, height);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QCheckBox* AddCheck(QWidget* parent, int left, int top, int width, int height, const std::string& caption) {
+    return Placed(new QCheckBox(ToQ(caption), parent), left, top, width, height);
+}
+
+QRadioButton* AddRadio(QWidget* parent, int left, int top, int width, int height,
+                       const std::string& caption) {
+    return Placed(new QRadioButton(ToQ(caption), parent), left, top, width, height);
+}
+
+QGroupBox* AddGroup(QWidget* parent, int left, int top, int width, int height, const std::string& caption) {
+    return Placed(new QGroupBox(ToQ(caption), parent), left, top, width, height);
+}
+
+QComboBox* AddList(QWidget* parent, int left, int top, int width, int height) {
+    auto* c = Placed(new QComboBox(parent), left, top, width, height);
+    c->setEditable(false);
+    return c;
+}
+
+std::string LabelText(const QLabel* l) { return l ? FromQ(l->text()) : std::string(); }
+
+void SetLabelText(QLabel* l, const std::string& text) { l->setText(ToQ(text)); }
+
+void SetListItems(QComboBox* c, const std::vector<std::string>& items) {
+    c->clear();
+    for (const std::string& s : items) c->addItem(ToQ(s));
+}
+
+std::vector<std::string> ListItems(const QComboBox* c) {
+    std::vector<std::string> r;
+    r.reserve(static_cast<std::size_t>(c->count()));
+    for (int i = 0; i < c->count(); ++i) r.push_back(FromQ(c->itemText(i)));
+    return r;
+}
+
 }  // namespace kvd::qt

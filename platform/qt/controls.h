@@ -1,11 +1,20 @@
 #pragma once
 // Small helpers that place the plain controls of a form at the positions
-// and in the fonts of its design.
+// and in the fonts of its design. Positions are client pixels of the
+// parent (left, top, width, height). The control classes come with this
+// header, so that pages need no Qt header of their own.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFont>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kvd::qt {
 
@@ -15,5 +24,23 @@ QLineEdit* AddEdit(QWidget* parent, int left, int top, int width, int height, co
                    const QFont& font, std::uint32_t color);
 
 std::string EditText(const QLineEdit* e);
+// Sets the text of an edit box as the program does (no edit handler runs),
+// showing its start.
+void SetEditText(QLineEdit* e, const std::string& text);
+
+QPushButton* AddButton(QWidget* parent, int left, int top, int width, int height, const std::string& caption);
+// A static text (a label that shows its text as it stands).
+QLabel* AddLabel(QWidget* parent, int left, int top, int width, int height, const std::string& text);
+QCheckBox* AddCheck(QWidget* parent, int left, int top, int width, int height, const std::string& caption);
+QRadioButton* AddRadio(QWidget* parent, int left, int top, int width, int height, const std::string& caption);
+QGroupBox* AddGroup(QWidget* parent, int left, int top, int width, int height, const std::string& caption);
+// A drop-down list (no editing).
+QComboBox* AddList(QWidget* parent, int left, int top, int width, int height);
+
+std::string LabelText(const QLabel* l);
+void SetLabelText(QLabel* l, const std::string& text);
+// Replaces the items of a drop-down list.
+void SetListItems(QComboBox* c, const std::vector<std::string>& items);
+std::vector<std::string> ListItems(const QComboBox* c);
 
 }  // namespace kvd::qt
