@@ -65,6 +65,13 @@ QComboBox* AddList(QWidget* parent, int left, int top, int width, int height) {
     return c;
 }
 
+QToolButton* AddArrowButton(QWidget* parent, int left, int top, int width, int height, Qt::ArrowType arrow) {
+    auto* b = Placed(new QToolButton(parent), left, top, width, height);
+    b->setArrowType(arrow);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
 std::string LabelText(const QLabel* l) { return l ? FromQ(l->text()) : std::string(); }
 
 void SetLabelText(QLabel* l, const std::string& text) { l->setText(ToQ(text)); }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,9 @@ QRadioButton* AddRadio(QWidget* parent, int left, int top, int width, int height
 QGroupBox* AddGroup(QWidget* parent, int left, int top, int width, int height, const std::string& caption);
 // A drop-down list (no editing).
 QComboBox* AddList(QWidget* parent, int left, int top, int width, int height);
+// A small button showing an arrow (the pages' scroll buttons); what it does
+// is bound by its owner (e.g. a HoldRepeater). It takes no focus.
+QToolButton* AddArrowButton(QWidget* parent, int left, int top, int width, int height, Qt::ArrowType arrow);
 
 std::string LabelText(const QLabel* l);
 void SetLabelText(QLabel* l, const std::string& text);
