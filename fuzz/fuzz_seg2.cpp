@@ -15,8 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kvd::HdrArea h = kvd::Seg2DescToHdr(d, "/tmp/fuzz.sg2");
     if (!h) return 0;
     fuzzrec::UseHeader(h.get());
-    // Keep the trace buffers small enough for the fuzzer's memory limit.
-    if (!d.Trc.empty() && std::uint64_t(d.Trc[0].Nsmp) * 4 * d.N > (64u << 20)) return 0;
     std::unique_ptr<kvd::TrcSet> P = kvd::Seg2LoadTraces(src, d, h);
     if (P && P->Nch <= 64 && P->Tsz <= 4096) {
         std::vector<std::uint8_t> img = kvd::Seg2Image(*P);

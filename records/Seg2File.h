@@ -47,7 +47,9 @@ HdrArea Seg2DescToHdr(const Seg2Desc& d, const std::string& name);
 // error !" already shown).
 enum class Seg2LoadErr { None, Refused, Memory };
 // Loads every trace with trace 1's format and count into a new trace set,
-// whose header becomes `hdr` (owned on success). nullptr when refused.
+// whose header becomes `hdr` (owned on success). nullptr when refused: a
+// trace's data block or samples pass the end of the file, or the N traces'
+// samples together would take more bytes than the file holds.
 std::unique_ptr<TrcSet> Seg2LoadTraces(ByteSrc& src, const Seg2Desc& d, HdrArea& hdr, Seg2LoadErr& err);
 std::unique_ptr<TrcSet> Seg2LoadTraces(ByteSrc& src, const Seg2Desc& d, HdrArea& hdr);
 

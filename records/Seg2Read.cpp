@@ -289,7 +289,13 @@ std::unique_ptr<TrcSet> Seg2LoadTraces(ByteSrc& src, const Seg2Desc& d, HdrArea&
     const std::uint8_t f = t1.Fmt;
     const std::int64_t S = t1.Nsmp;
     const std::int64_t bytes = TrcBytes(f, S);
-    if (S < 1 || S > INT32_MAX || bytes < 0 || bytes > t1.DataSz) return nullptr;
+    // Trace 1's size field may say less than its samples take (some write
+    // 0): the samples count, as long as they lie inside the file.
+    if (S < 1 || S > INT32_MAX || bytes < 0) return nullptr;
+    // A real file holds every trace's samples in bytes of their own. Pointers
+    // that share one block would make a small file a huge record; refused,
+    // the samples loaded never take more than about twice the file's size.
+    if (std::int64_t(d.N) * bytes > src.Size()) return nullptr;
     // Every trace's data must lie inside the file before anything is allocated.
     for (const Seg2Trace& t : d.Trc) {
         const std::int64_t start = std::int64_t(t.Ptr) + t.BlkSz;

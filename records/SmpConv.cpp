@@ -1,5 +1,7 @@
 #include "records/SmpConv.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/le_bytes.h"
@@ -38,7 +40,9 @@ void F32ToI32(void* buf, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) {
         float f;
         std::memcpy(&f, b + 4 * std::int64_t(i), 4);
-        const std::int32_t v = RoundI32(f);  // saturates; NaN gives 0
+        // Nearest, saturated; an infinity saturates too (RoundI32 would give
+        // 0, and the 64-bit converter saturates it); NaN gives 0.
+        const std::int32_t v = std::isinf(f) ? (f > 0 ? INT32_MAX : INT32_MIN) : RoundI32(f);
         std::memcpy(b + 4 * std::int64_t(i), &v, 4);
     }
 }

@@ -10,9 +10,11 @@ void I16ToI32(void* buf, std::int32_t n);
 // g groups of four SEG-D 20-bit samples (10 bytes each) -> 4g samples. The
 // mantissa is a one's-complement 16-bit number shifted left by its exponent.
 void SegDToI32(void* buf, std::int32_t g);
-// 32-bit float -> nearest integer (halves to even), saturated, NaN 0.
+// 32-bit float -> nearest integer (halves to even), saturated (infinities
+// too), NaN 0.
 void F32ToI32(void* buf, std::int32_t n);
-// 64-bit float -> 32-bit float x 2^23, saturated, nearest (halves to even).
+// 64-bit float -> 32-bit float x 2^23, saturated (infinities too), nearest
+// (halves to even), NaN 0.
 void F64ToI32(void* buf, std::int32_t n);
 
 }  // namespace kvd

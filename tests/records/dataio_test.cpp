@@ -51,18 +51,18 @@ TEST(Converters, SegDLargestMagnitudes) {
 }
 
 TEST(Converters, F32SaturatesAndRoundsHalvesToEven) {
-    float in[8] = {2.5f, 3.5f, -2.5f, NAN, 3e9f, -3e9f, INFINITY, -0.5f};
-    std::int32_t out[8];
+    float in[9] = {2.5f, 3.5f, -2.5f, NAN, 3e9f, -3e9f, INFINITY, -INFINITY, -0.5f};
+    std::int32_t out[9];
     std::memcpy(out, in, sizeof in);
-    F32ToI32(out, 8);
-    const std::int32_t e[8] = {2, 4, -2, 0, 2147483647, -2147483647 - 1, 0, 0};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], e[i]) << i;
+    F32ToI32(out, 9);
+    const std::int32_t e[9] = {2, 4, -2, 0, 2147483647, -2147483647 - 1, 2147483647, -2147483647 - 1, 0};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(out[i], e[i]) << i;
 }
 
 TEST(Converters, F64ScaledBy2To23) {
-    double in[6] = {1.0, 300.0, -300.0, 0.1, NAN, INFINITY};
-    F64ToI32(in, 6);
-    std::int32_t v[6];
+    double in[7] = {1.0, 300.0, -300.0, 0.1, NAN, INFINITY, -INFINITY};
+    F64ToI32(in, 7);
+    std::int32_t v[7];
     std::memcpy(v, in, sizeof v);
     EXPECT_EQ(v[0], 8388608);
     EXPECT_EQ(v[1], 2147483647);
@@ -70,6 +70,7 @@ TEST(Converters, F64ScaledBy2To23) {
     EXPECT_EQ(v[3], 838861);
     EXPECT_EQ(v[4], 0);
     EXPECT_EQ(v[5], 2147483647);
+    EXPECT_EQ(v[6], -2147483647 - 1);
 }
 
 namespace {

@@ -49,6 +49,29 @@ Seg2Def Spread(std::vector<std::string> fileStrings, const std::vector<float>& s
     return s;
 }
 
+// A caller's record with distinct samples and header, to see that a refused
+// read leaves it alone: the same object with the same contents.
+std::unique_ptr<TrcSet> CallersRecord() {
+    auto P = std::make_unique<TrcSet>(3, 5);
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 5; ++i) P->TrcpA[k][i] = 1000 * k - 7 * i + 3;
+    P->NewHdr();
+    P->Hdr->Srt = 0.002f;
+    P->Hdr->GSpc = 1.5f;
+    P->Hdr->Flnm.SetTail("callers.sg2");
+    return P;
+}
+
+// Everything a trace set holds: sizes, samples, header area.
+std::string Contents(const TrcSet& P) {
+    std::ostringstream s;
+    s << P.Nch << ' ' << P.Tsz << ' ' << P.Tmsz << ' ' << +P.FmCd << ' ' << P.OK << '|';
+    for (int k = 0; k < P.Nch; ++k)
+        for (int i = 0; i < P.Tsz; ++i) s << P.TrcpA[k][i] << ',';
+    if (P.Hdr) s.write(reinterpret_cast<const char*>(P.Hdr), HdrBytes(P.Hdr));
+    return s.str();
+}
+
 class Seg2Test : public ::testing::Test {
 protected:
     void SetUp() override { QTRData() = RecordFlags{}; }
@@ -314,18 +337,43 @@ TEST_F(Seg2Test, EveryTraceReadWithTraceOnesCount) {
               (std::vector<std::int32_t>{-2, -1, 0, 1}));
 }
 
+// Some writers leave trace 1's data size field 0 or short: the samples are
+// read all the same while they lie inside the file.
+TEST_F(Seg2Test, TraceOneSizeFieldBelowItsSamplesIsNoObstacle) {
+    for (std::int64_t field : {0, 8}) {
+        Seg2Def s = Spread({}, {0, 0}, {0, 1});
+        s.traces[0].dataSizeField = field;
+        auto P = Load(kvdtest::BuildSeg2(s));
+        ASSERT_TRUE(P) << field;
+        EXPECT_EQ(+P->Tsz, 4);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(std::vector<std::int32_t>(P->TrcpA[k], P->TrcpA[k] + 4),
+                      (std::vector<std::int32_t>{-2, -1, 0, 1}))
+                << field;
+    }
+    // Samples past the end of the file are refused whatever the field says.
+    Seg2Def s = Spread({}, {0}, {0});
+    s.traces[0].dataSizeField = 0;
+    auto b = kvdtest::BuildSeg2(s);
+    b.resize(b.size() - 1);
+    EXPECT_FALSE(Load(b));
+}
+
 TEST_F(Seg2Test, ReadDataRefusesOtherTypesAndKeepsTheRecord) {
     const std::string q = dir.file("r.qtr");
     kvdtest::QtrWriteFile(q, kvdtest::QtrCurrent(0, 2, 1, 1).bytes());
-    auto P = std::make_unique<TrcSet>(1, 1);
+    auto P = CallersRecord();
     TrcSet* before = P.get();
+    const std::string contents = Contents(*P);
     DataIORQNA().ReadData(P, q);
     EXPECT_EQ(P.get(), before);
+    EXPECT_EQ(Contents(*P), contents);
     ASSERT_EQ(rec.count(), 1u);
     EXPECT_EQ(rec.texts()[0], "数据格式不对，不能用本处理系统！！");
     rec.clear();
     DataIORQNA().ReadData(P, dir.file("missing.sg2"));
     EXPECT_EQ(P.get(), before);
+    EXPECT_EQ(Contents(*P), contents);
     ASSERT_EQ(rec.count(), 1u);
     EXPECT_EQ(rec.texts()[0], dir.file("missing.sg2") + " not found !");
 }
@@ -374,12 +422,14 @@ TEST_F(Seg2Test, EveryTruncationIsRefusedCleanly) {
     }
     // Through the dispatcher a cut file shows one message and changes nothing.
     std::vector<std::uint8_t> cut(full.begin(), full.end() - 1);
-    auto P = std::make_unique<TrcSet>(1, 1);
+    auto P = CallersRecord();
     TrcSet* before = P.get();
+    const std::string contents = Contents(*P);
     const std::string name = dir.file("cut.sg2");
     kvdtest::QtrWriteFile(name, cut);
     DataIORQNA().ReadData(P, name);
     EXPECT_EQ(P.get(), before);
+    EXPECT_EQ(Contents(*P), contents);
     ASSERT_EQ(rec.count(), 1u);
     EXPECT_EQ(rec.texts()[0], name + " not readable !");
 }
@@ -392,9 +442,12 @@ class Seg2Hostile : public Seg2Test, public ::testing::WithParamInterface<Hostil
 TEST_P(Seg2Hostile, RefusedWithOneMessage) {
     const std::string name = dir.file("h.sg2");
     kvdtest::QtrWriteFile(name, GetParam().bytes());
-    std::unique_ptr<TrcSet> P;
+    auto P = CallersRecord();
+    TrcSet* before = P.get();
+    const std::string contents = Contents(*P);
     DataIORQNA().ReadData(P, name);
-    EXPECT_EQ(P, nullptr);
+    EXPECT_EQ(P.get(), before);
+    EXPECT_EQ(Contents(*P), contents);
     EXPECT_FALSE(QTRData().FileOk);
     EXPECT_EQ(rec.count(), 1u);
     PHdrRcd H = nullptr;
@@ -481,6 +534,18 @@ INSTANTIATE_TEST_SUITE_P(
                                       s.traces[1].data.resize(8);
                                       s.traces[1].dataSizeField = 8;
                                       return kvdtest::BuildSeg2(s);
+                                  }},
+                      // 64 pointers name one block of 1000 samples: 256 KB
+                      // of samples claimed by a file of about 7 KB.
+                      HostileCase{"pointers_share_one_block",
+                                  [] {
+                                      Seg2Def s;
+                                      s.traces.push_back(Trc({}, 1000));
+                                      for (int k = 1; k < 64; ++k) s.traces.push_back(Trc({}, 1));
+                                      auto b = kvdtest::BuildSeg2(s);
+                                      for (std::size_t k = 1; k < 64; ++k)
+                                          std::memcpy(&b[32 + 4 * k], &b[32], 4);
+                                      return b;
                                   }},
                       HostileCase{"bad_trace_id",
                                   [] {
