@@ -65,11 +65,30 @@ void SetThreads(benchmark::State& st) {
     st.SetLabel(std::string(kCases[st.range(0)].name) + " threads=" + std::to_string(kvd::ParallelThreads()));
 }
 
-void BM_Transform(benchmark::State& st) {
+// The first transform of a record: a new object, whose memory is fresh.
+void BM_TransformFirst(benchmark::State& st) {
+    const Case& c = kCases[st.range(0)];
+    auto P = MakeRecord(c);
+    SetThreads(st);
+    for (auto _ : st) {
+        auto T = std::make_unique<kvd::TKVDFT2D>();
+        T->JointoData(P.get(), 256, c.band, 8);
+        benchmark::DoNotOptimize(T->Col(0));
+        st.PauseTiming();
+        T.reset();
+        st.ResumeTiming();
+    }
+    kvd::SetParallelThreads(0);
+}
+
+// The transform repeated on the same object, as the F-K page does on each
+// band hand-over of the same record.
+void BM_TransformRepeat(benchmark::State& st) {
     const Case& c = kCases[st.range(0)];
     auto P = MakeRecord(c);
     SetThreads(st);
     kvd::TKVDFT2D T;
+    T.JointoData(P.get(), 256, c.band, 8);
     for (auto _ : st) {
         T.JointoData(P.get(), 256, c.band, 8);
         benchmark::DoNotOptimize(T.Col(0));
@@ -136,7 +155,21 @@ void Args(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_Transform)->Apply(Args);
+// One 1-D complex transform of 4096 points (the F-K buffer's kernel).
+void BM_FFT4096(benchmark::State& st) {
+    kvd::TFFTBuf B(2048);  // vN = 4096
+    std::mt19937 g(2);
+    std::normal_distribution<float> d(0, 1000);
+    for (int k = 0; k < 2 * B.vN; ++k) B.Pbuf[k] = d(g);
+    for (auto _ : st) {
+        B.doCFFT();  // unitary: the values neither grow nor shrink
+        benchmark::DoNotOptimize(B.Pbuf);
+    }
+}
+
+BENCHMARK(BM_TransformFirst)->Apply(Args);
+BENCHMARK(BM_TransformRepeat)->Apply(Args);
+BENCHMARK(BM_FFT4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Extraction)->Apply(Args);
 BENCHMARK(BM_Refilter)->Apply(Args);
 BENCHMARK(BM_Curves)->Apply(Args);

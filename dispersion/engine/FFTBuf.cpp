@@ -21,13 +21,22 @@ constexpr long double kPi = 3.141592653589793238462643383279502884L;
 std::mutex g_tabMutex;
 std::map<std::int32_t, std::unique_ptr<Tables>> g_tables;
 
+// x as a high and a low double whose extended sum is x exactly.
+void Split(long double x, double& hi, double& lo) {
+    hi = static_cast<double>(x);
+    lo = static_cast<double>(x - hi);
+    if (lo == 0) lo = std::copysign(0.0, hi);  // so that hi + lo keeps the sign of a zero
+}
+
 void FillTable(std::vector<Twiddle>& v, std::int32_t n, long double step) {
     v.resize(static_cast<std::size_t>(n));
     for (std::int32_t k = 0; k < n; ++k) {
         // The angle is the float step times the integer, in extended
         // precision, exactly as a butterfly would form it.
         const long double th = static_cast<long double>(k) * step;
-        v[static_cast<std::size_t>(k)] = {std::cos(th), std::sin(th)};
+        Twiddle& w = v[static_cast<std::size_t>(k)];
+        Split(std::cos(th), w.ch, w.cl);
+        Split(std::sin(th), w.sh, w.sl);
     }
 }
 }  // namespace
@@ -96,6 +105,43 @@ void BitRvs(float* d, const Tables& t) {
     }
 }
 
+namespace {
+
+// The butterflies of twiddle 0 of a stage. That twiddle is exactly (1, +-0),
+// so t = b * w is b itself (or a signed zero, by the same rules in either
+// precision) and a +- t is one rounding of a sum of two floats; the long
+// double sum rounded again to a float gives the same float (64 >= 2*24 + 2
+// bits), so float arithmetic computes exactly the extended butterfly.
+inline void FirstTwiddle(float* d, std::int32_t Nsz, std::int32_t half, const Twiddle& w0) {
+    const float c = static_cast<float>(w0.c()), sn = static_cast<float>(w0.s());
+    for (std::int32_t i = 0; i < Nsz; i += 2 * half) {
+        float* a = d + 2 * i;
+        float* b = d + 2 * (i + half);
+        const float br = b[0], bi = b[1];
+        const float tr = br * c - bi * sn;
+        const float ti = br * sn + bi * c;
+        const float ar = a[0], ai = a[1];
+        a[0] = ar + tr;
+        a[1] = ai + ti;
+        b[0] = ar - tr;
+        b[1] = ai - ti;
+    }
+}
+
+// One butterfly in extended precision, the results stored as floats.
+inline void Bfly(float* a, float* b, long double c, long double sn) {
+    const long double br = b[0], bi = b[1];
+    const long double tr = br * c - bi * sn;
+    const long double ti = br * sn + bi * c;
+    const long double ar = a[0], ai = a[1];
+    a[0] = static_cast<float>(ar + tr);
+    a[1] = static_cast<float>(ai + ti);
+    b[0] = static_cast<float>(ar - tr);
+    b[1] = static_cast<float>(ai - ti);
+}
+
+}  // namespace
+
 KVD_NO_SLP void Stages(float* d, std::int32_t Nsz, std::int32_t FtM, const Twiddle* tw) {
     // Decimation in time. Within a stage the butterflies are independent, so
     // they are run twiddle by twiddle to keep the factor in registers.
@@ -103,20 +149,31 @@ KVD_NO_SLP void Stages(float* d, std::int32_t Nsz, std::int32_t FtM, const Twidd
     for (std::int32_t s = 1; s <= FtM; ++s) {
         const std::int32_t shift = FtM - s;
         const std::int32_t span = 2 * half;
-        for (std::int32_t j = 0; j < half; ++j) {
-            const long double c = tw[j << shift].c;
-            const long double sn = tw[j << shift].s;
+        FirstTwiddle(d, Nsz, half, tw[0]);
+        for (std::int32_t j = 1; j < half; ++j) {
+            const long double c = tw[j << shift].c();
+            const long double sn = tw[j << shift].s();
+            for (std::int32_t i = j; i < Nsz; i += span) Bfly(d + 2 * i, d + 2 * (i + half), c, sn);
+        }
+        half = span;
+    }
+}
+
+KVD_NO_SLP void Stages2(float* d, float* e, std::int32_t Nsz, std::int32_t FtM, const Twiddle* tw) {
+    // Both transforms share each twiddle load, and their butterflies are
+    // independent work side by side.
+    std::int32_t half = 1;
+    for (std::int32_t s = 1; s <= FtM; ++s) {
+        const std::int32_t shift = FtM - s;
+        const std::int32_t span = 2 * half;
+        FirstTwiddle(d, Nsz, half, tw[0]);
+        FirstTwiddle(e, Nsz, half, tw[0]);
+        for (std::int32_t j = 1; j < half; ++j) {
+            const long double c = tw[j << shift].c();
+            const long double sn = tw[j << shift].s();
             for (std::int32_t i = j; i < Nsz; i += span) {
-                float* a = d + 2 * i;
-                float* b = d + 2 * (i + half);
-                const long double br = b[0], bi = b[1];
-                const long double tr = br * c - bi * sn;
-                const long double ti = br * sn + bi * c;
-                const long double ar = a[0], ai = a[1];
-                a[0] = static_cast<float>(ar + tr);
-                a[1] = static_cast<float>(ai + ti);
-                b[0] = static_cast<float>(ar - tr);
-                b[1] = static_cast<float>(ai - ti);
+                Bfly(d + 2 * i, d + 2 * (i + half), c, sn);
+                Bfly(e + 2 * i, e + 2 * (i + half), c, sn);
             }
         }
         half = span;
@@ -140,7 +197,7 @@ KVD_NO_SLP void RSplit(float* d, std::int32_t N, const Tables& t) {
     for (std::int32_t k = 1; k <= N / 2 - 1; ++k) {
         float* x = d + 2 * k;
         float* y = d + 2 * (N - k);
-        const long double c = t.split[k].c, s = t.split[k].s;
+        const long double c = t.split[k].c(), s = t.split[k].s();
         const long double A = ((long double)x[0] + y[0]) / 2;
         const long double B = ((long double)x[1] - y[1]) / 2;
         const long double C = ((long double)x[1] + y[1]) / 2;
@@ -162,7 +219,7 @@ KVD_NO_SLP void RUnSplit(float* d, std::int32_t N, const Tables& t) {
     for (std::int32_t k = 1; k <= N / 2 - 1; ++k) {
         float* x = d + 2 * k;
         float* y = d + 2 * (N - k);
-        const long double c = t.split[k].c, s = t.split[k].s;
+        const long double c = t.split[k].c(), s = t.split[k].s();
         const long double P = (long double)x[0] - y[0];
         const long double Q = (long double)x[1] + y[1];
         const long double U = (long double)x[0] + y[0];
@@ -191,10 +248,33 @@ void CIFFT(float* d, std::int32_t Nsz, std::int32_t FtM, const Tables& t) {
     ScalBuf(d, Nsz, FtM - FtM / 2);
 }
 
+void CFFT2(float* d, float* e, std::int32_t Nsz, std::int32_t FtM, const Tables& t) {
+    BitRvs(d, t);
+    BitRvs(e, t);
+    Stages2(d, e, Nsz, FtM, t.fwd.data());
+    ScalBuf(d, Nsz, FtM / 2);
+    ScalBuf(e, Nsz, FtM / 2);
+}
+
+void CIFFT2(float* d, float* e, std::int32_t Nsz, std::int32_t FtM, const Tables& t) {
+    BitRvs(d, t);
+    BitRvs(e, t);
+    Stages2(d, e, Nsz, FtM, t.inv.data());
+    ScalBuf(d, Nsz, FtM - FtM / 2);
+    ScalBuf(e, Nsz, FtM - FtM / 2);
+}
+
 void RFFT(float* d, std::int32_t vN, std::int32_t vM, const Tables& t) {
     const std::int32_t N = vN / 2, M = vM - 1;
     CFFT(d, N, M, t);
     RSplit(d, N, t);
+}
+
+void RFFT2(float* d, float* e, std::int32_t vN, std::int32_t vM, const Tables& t) {
+    const std::int32_t N = vN / 2, M = vM - 1;
+    CFFT2(d, e, N, M, t);
+    RSplit(d, N, t);
+    RSplit(e, N, t);
 }
 
 void RIFFT(float* d, std::int32_t vN, std::int32_t vM, const Tables& t) {
@@ -243,8 +323,7 @@ void TFFTBuf::AllocBuf(std::int64_t bytes) {
     // Bfsz is a 32-bit field; a buffer that large is out of memory anyway.
     if (bytes < 0 || bytes > 0x7FFFFFF8) throw std::bad_alloc();
     Bfsz = static_cast<std::int32_t>(bytes);
-    std::vector<float>().swap(buf_);
-    buf_.assign(static_cast<std::size_t>(bytes / 4), 0.0f);
+    buf_.assign(static_cast<std::size_t>(bytes / 4), 0.0f);  // keeps its memory when it fits
     Pbuf = buf_.data();
     PSBuf = Pbuf;
 }

@@ -27,9 +27,15 @@ using PCplxArr = float*;  // complex buffer: value k at floats 2k, 2k+1
 
 namespace fft {
 
+// A twiddle factor: its long double cosine and sine, each held as the sum
+// of two doubles (exact: the low double takes the 11 bits below the high
+// one, and carries the sign of a zero). Two double loads and one extended
+// addition rebuild the value faster than an 80-bit load.
 struct Twiddle {
-    long double c;  // cos of the angle
-    long double s;  // sin of the angle
+    double ch, cl;  // cos = ch + cl
+    double sh, sl;  // sin = sh + sl
+    long double c() const { return static_cast<long double>(ch) + cl; }
+    long double s() const { return static_cast<long double>(sh) + sl; }
 };
 
 // Twiddle tables of one complex length Nsz (a power of 2).
@@ -54,6 +60,9 @@ float AngleStep(std::int32_t Nsz);
 void BitRvs(float* d, std::int32_t Nsz, std::int32_t FtM);
 void BitRvs(float* d, const Tables& t);  // the same through the cached pairs
 void Stages(float* d, std::int32_t Nsz, std::int32_t FtM, const Twiddle* tw);
+// The stages of two transforms of one length at once (the same floats as
+// two Stages calls).
+void Stages2(float* d, float* e, std::int32_t Nsz, std::int32_t FtM, const Twiddle* tw);
 void ScalBuf(float* d, std::int32_t Nsz, std::int32_t e);  // divides by 2^e
 // N = half the real length; d holds N+1 complex slots.
 void RSplit(float* d, std::int32_t N, const Tables& t);
@@ -63,9 +72,14 @@ void RUnSplit(float* d, std::int32_t N, const Tables& t);
 // TablesFor(vN/2)).
 void CFFT(float* d, std::int32_t Nsz, std::int32_t FtM, const Tables& t);
 void CIFFT(float* d, std::int32_t Nsz, std::int32_t FtM, const Tables& t);
+// Two transforms of one length at once: the same floats as two calls.
+void CFFT2(float* d, float* e, std::int32_t Nsz, std::int32_t FtM, const Tables& t);
+void CIFFT2(float* d, float* e, std::int32_t Nsz, std::int32_t FtM, const Tables& t);
 // Real transforms of vN = 2^vM floats (vN >= 2); d holds vN + 2 floats.
 void RFFT(float* d, std::int32_t vN, std::int32_t vM, const Tables& t);
 void RIFFT(float* d, std::int32_t vN, std::int32_t vM, const Tables& t);
+// Two real transforms of one length at once: the same floats as two calls.
+void RFFT2(float* d, float* e, std::int32_t vN, std::int32_t vM, const Tables& t);
 
 }  // namespace fft
 
@@ -110,7 +124,7 @@ public:
 protected:
     TFFTBuf() = default;  // no buffer; the derived class sizes it
     void SetdW();
-    void AllocBuf(std::int64_t bytes);  // replaces the buffer (zeroed)
+    void AllocBuf(std::int64_t bytes);  // sizes the buffer (zeroed), keeping its memory when it fits
     // Runs a complex transform of Nsz = 2^FtM values on Pbuf.
     void RunComplex(bool forward);
 

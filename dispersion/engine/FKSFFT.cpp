@@ -8,6 +8,10 @@
 
 #include "platform/core/parallel.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace kvd {
 
 namespace {
@@ -19,9 +23,15 @@ constexpr std::int64_t kMaxVN = std::int64_t(1) << 26;
 constexpr std::int64_t kMaxHN = std::int64_t(1) << 24;
 constexpr std::int64_t kMaxMtxFloats = std::int64_t(1) << 29;  // 2 GiB
 
-// Smallest share of one thread, so that small transforms stay on the
-// calling thread.
-constexpr std::int64_t kMinShare = 1 << 16;  // complex values
+// Smallest share of one thread: a few columns or rows even of a small
+// transform, so that it too is spread over the pool.
+constexpr std::int64_t kMinShare = 1 << 12;  // complex values
+
+// Columns of the spatial transform gathered from the staged rows at a time:
+// each staged row is read a tile's width at once instead of one value per
+// column 8*flm bytes apart, and the tile's columns stay in the cache for
+// their transforms.
+constexpr std::int32_t kTile = 16;
 
 std::int32_t Log2Ceil(std::int64_t m, std::int64_t& n) {
     n = 1;
@@ -38,6 +48,35 @@ std::int64_t TKVDFT2D::ColumnChunk() const { return std::max<std::int64_t>(4, kM
 std::int64_t TKVDFT2D::RowChunk() const { return std::max<std::int64_t>(1, kMinShare / std::max(vN, 1)); }
 
 void TKVDFT2D::FreeDel::operator()(float* p) const { std::free(p); }
+
+float* TKVDFT2D::KeptBuf::Get(std::size_t n) {
+    if (n > cap_ || !p_) {
+        p_.reset();
+        cap_ = 0;
+        // Not cleared: every user writes what it reads.
+        const std::size_t bytes = std::max<std::size_t>(n, 1) * sizeof(float);
+        float* p = nullptr;
+#if defined(__linux__)
+        // A large buffer in 2 MB pages: its first use then costs a few
+        // page faults instead of one per 4 KB.
+        constexpr std::size_t kHuge = std::size_t(2) << 20;
+        if (bytes >= kHuge) {
+            p = static_cast<float*>(std::aligned_alloc(kHuge, (bytes + kHuge - 1) / kHuge * kHuge));
+            if (p) madvise(p, (bytes + kHuge - 1) / kHuge * kHuge, MADV_HUGEPAGE);
+        }
+#endif
+        if (!p) p = static_cast<float*>(std::malloc(bytes));
+        if (!p) throw std::bad_alloc();
+        p_.reset(p);
+        cap_ = n;
+    }
+    return p_.get();
+}
+
+void TKVDFT2D::KeptBuf::Free() {
+    p_.reset();
+    cap_ = 0;
+}
 
 TKVDFT2D::TKVDFT2D() {
     Kbfsz = 0;
@@ -69,33 +108,34 @@ void TKVDFT2D::SetFAM() {
 }
 
 void TKVDFT2D::FreeWkMem() {
-    if (Kbfsz > 0) {
-        mtx_.reset();
-        Kbfsz = 0;
-    }
+    mtx_.Free();
+    stage_.Free();
+    ext_.Free();
+    rows_.Free();
+    Kbfsz = 0;
+    mtxp_ = nullptr;
 }
 
 void TKVDFT2D::ClearData() {
-    FreeWkMem();
+    // The memory stays for the next record; only the data are forgotten.
+    Kbfsz = 0;
+    mtxp_ = nullptr;
     Fdata = false;
     Fextr = false;
 }
 
 void TKVDFT2D::AllocMtx() {
-    const std::size_t floats = 2 * static_cast<std::size_t>(hN) * static_cast<std::size_t>(flm);
-    float* p = static_cast<float*>(std::malloc(floats * sizeof(float)));
-    if (!p) throw std::bad_alloc();
-    mtx_.reset(p);
+    mtxp_ = mtx_.Get(2 * static_cast<std::size_t>(hN) * static_cast<std::size_t>(flm));
     Kbfsz = 8 * flm;
 }
 
 bool TKVDFT2D::JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN, std::int32_t SpcPad) {
-    FreeWkMem();
-    Fdata = false;
-    Fextr = false;
+    // The matrix and staging memory of an earlier record is reused while
+    // the new sizes fit in it.
+    ClearData();
     Ptst = nullptr;
     auto refuse = [this]() {
-        FreeWkMem();
+        ClearData();
         hN = hM = flm = 0;
         Fdata = false;
         Fextr = false;
@@ -120,6 +160,10 @@ bool TKVDFT2D::JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN, st
     if (nV > kMaxVN || nH > kMaxHN || 2 * nH * nF > kMaxMtxFloats) return refuse();
 
     const HdrRcd* H = P->Hdr;
+    // The frequency step needs a sample interval, the wavenumber step a
+    // spacing (its sign only tells the direction).
+    const float srt = H->Srt, gspc = H->GSpc;
+    if (!(std::isfinite(srt) && srt > 0) || !std::isfinite(gspc) || gspc == 0) return refuse();
     const float s0 = std::fabs(TrcXPos(H, 1));
     const float s1 = std::fabs(TrcXPos(H, static_cast<std::uint16_t>(nX)));
     const float x0 = s0 < s1 ? s0 : s1;
@@ -150,6 +194,7 @@ bool TKVDFT2D::JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN, st
         Ptst = P;
         do2DFFT(P->TrcpA);
     } catch (const std::bad_alloc&) {
+        FreeWkMem();  // give back all memory before the next try
         return refuse();
     }
     Fdata = true;
@@ -178,10 +223,10 @@ void TKVDFT2D::do2DFFT(const PInt32Set Trcs) {
 
     // Extrapolated traces: smoothed continuations of the two outermost
     // traces at each end, each made from the two before it.
-    std::vector<float> ext(static_cast<std::size_t>(nStage - xN) * T);
+    float* ext = ext_.Get(static_cast<std::size_t>(nStage - xN + 4) * T);
     {
-        std::vector<float> w(5 * T, 0.0f);
-        float* row[5] = {&w[0], &w[T], &w[2 * T], &w[3 * T], &w[4 * T]};
+        float* w = ext + static_cast<std::size_t>(nStage - xN) * T;  // four work rows
+        float* row[5] = {w, w + T, nullptr, w + 2 * T, w + 3 * T};
         WeightedPos(Trcs, 0, row[3]);
         WeightedPos(Trcs, 1, row[4]);
         WeightedPos(Trcs, xN - 2, row[0]);
@@ -201,60 +246,82 @@ void TKVDFT2D::do2DFFT(const PInt32Set Trcs) {
                 out[s] = static_cast<float>(acc);
             }
         };
-        for (std::int32_t r = xN; r < farEnd; ++r) {
-            float* out = &ext[static_cast<std::size_t>(r - xN) * T];
-            extend(0, 1, out);
-            std::copy(row[1], row[1] + T, row[0]);
-            std::copy(out, out + T, row[1]);
-        }
-        for (std::int32_t r = hN - 1; r >= nearBeg; --r) {
-            float* out = &ext[static_cast<std::size_t>(farEnd - xN + (r - nearBeg)) * T];
-            extend(4, 3, out);
-            std::copy(row[3], row[3] + T, row[4]);
-            std::copy(out, out + T, row[3]);
-        }
+        // The far end (work rows 0 and 1) and the near end (rows 3 and 4)
+        // are two independent chains.
+        ParallelFor(2, [&](int end, int) {
+            if (end == 0) {
+                for (std::int32_t r = xN; r < farEnd; ++r) {
+                    float* out = &ext[static_cast<std::size_t>(r - xN) * T];
+                    extend(0, 1, out);
+                    std::copy(row[1], row[1] + T, row[0]);
+                    std::copy(out, out + T, row[1]);
+                }
+            } else {
+                for (std::int32_t r = hN - 1; r >= nearBeg; --r) {
+                    float* out = &ext[static_cast<std::size_t>(farEnd - xN + (r - nearBeg)) * T];
+                    extend(4, 3, out);
+                    std::copy(row[3], row[3] + T, row[4]);
+                    std::copy(out, out + T, row[3]);
+                }
+            }
+        });
     }
 
     // Time transform of every carrying position into a staging row of flm
-    // bins.
+    // bins, two rows per work item side by side, in buffers of each
+    // worker's own.
     const std::size_t rowF = 2 * static_cast<std::size_t>(flm);
-    std::vector<float> stage(static_cast<std::size_t>(nStage) * rowF);
+    float* stage = stage_.Get(static_cast<std::size_t>(nStage) * rowF);
+    const std::size_t bufLen = static_cast<std::size_t>(vN) + 2;
+    float* bufs = rows_.Get(2 * static_cast<std::size_t>(ParallelThreads()) * bufLen);
     const fft::Tables& tabV = fft::TablesFor(vN / 2);
-    ParallelRanges(nStage, RowChunk(), [&](std::int64_t b, std::int64_t e) {
-        std::vector<float> buf(static_cast<std::size_t>(vN) + 2);
-        for (std::int64_t q = b; q < e; ++q) {
-            std::fill(buf.begin(), buf.end(), 0.0f);
-            if (q < xN)
-                WeightedPos(Trcs, static_cast<std::int32_t>(q), buf.data());
-            else
-                std::copy_n(&ext[static_cast<std::size_t>(q - xN) * T], T, buf.begin());
-            fft::RFFT(buf.data(), vN, vM, tabV);
-            std::copy_n(buf.begin(), rowF, &stage[static_cast<std::size_t>(q) * rowF]);
+    auto load = [&](std::int32_t q, float* buf) {
+        if (q < xN)
+            WeightedPos(Trcs, q, buf);
+        else
+            std::copy_n(&ext[static_cast<std::size_t>(q - xN) * T], T, buf);
+        std::fill(buf + T, buf + bufLen, 0.0f);  // the zero padding
+    };
+    ParallelFor((nStage + 1) / 2, [&](int p, int worker) {
+        float* b0 = bufs + 2 * static_cast<std::size_t>(worker) * bufLen;
+        float* b1 = b0 + bufLen;
+        const std::int32_t q = 2 * p;
+        load(q, b0);
+        if (q + 1 < nStage) {
+            load(q + 1, b1);
+            fft::RFFT2(b0, b1, vN, vM, tabV);
+            std::copy_n(b1, rowF, &stage[static_cast<std::size_t>(q + 1) * rowF]);
+        } else {
+            fft::RFFT(b0, vN, vM, tabV);
         }
+        std::copy_n(b0, rowF, &stage[static_cast<std::size_t>(q) * rowF]);
     });
 
-    // Spatial transform of every frequency column, in place.
+    // Spatial transform of every frequency column, in place, a tile of
+    // columns at a time (smaller tiles when there are few columns, so that
+    // every thread gets some).
     const fft::Tables& tabH = fft::TablesFor(hN);
-    ParallelRanges(flm, ColumnChunk(), [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t f = b; f < e; ++f) {
-            float* col = Col(static_cast<std::int32_t>(f));
-            for (std::int32_t r = 0; r < hN; ++r) {
-                std::int32_t q = -1;
-                if (r < farEnd)
-                    q = r;
-                else if (r >= nearBeg)
-                    q = farEnd + (r - nearBeg);
-                if (q < 0) {
-                    col[2 * r] = 0.0f;
-                    col[2 * r + 1] = 0.0f;
-                } else {
-                    const float* s = &stage[static_cast<std::size_t>(q) * rowF + 2 * f];
-                    col[2 * r] = s[0];
-                    col[2 * r + 1] = s[1];
-                }
-            }
-            fft::CIFFT(col, hN, hM, tabH);
+    const std::int32_t tile = std::clamp<std::int32_t>(flm / std::max(1, 4 * ParallelThreads()), 4, kTile);
+    const std::int32_t nTiles = (flm + tile - 1) / tile;
+    ParallelFor(nTiles, [&](int t, int) {
+        const std::int32_t f0 = t * tile, f1 = std::min(flm, f0 + tile);
+        for (std::int32_t f = f0; f < f1; ++f) {
+            float* col = Col(f);
+            std::fill(col + 2 * static_cast<std::size_t>(farEnd), col + 2 * static_cast<std::size_t>(nearBeg),
+                      0.0f);
         }
+        for (std::int32_t q = 0; q < nStage; ++q) {
+            const std::size_t r = static_cast<std::size_t>(q < farEnd ? q : nearBeg + (q - farEnd));
+            const float* s = &stage[static_cast<std::size_t>(q) * rowF + 2 * static_cast<std::size_t>(f0)];
+            for (std::int32_t f = f0; f < f1; ++f, s += 2) {
+                float* col = Col(f);
+                col[2 * r] = s[0];
+                col[2 * r + 1] = s[1];
+            }
+        }
+        std::int32_t f = f0;
+        for (; f + 1 < f1; f += 2) fft::CIFFT2(Col(f), Col(f + 1), hN, hM, tabH);
+        if (f < f1) fft::CIFFT(Col(f), hN, hM, tabH);
     });
     Nsz = hN;
     FtM = hM;
@@ -266,7 +333,11 @@ void TKVDFT2D::do2DIFFT(PInt32Set Trcs) {
     if (Kbfsz <= 0 || !Trcs) return;
     const fft::Tables& tabH = fft::TablesFor(hN);
     ParallelRanges(flm, ColumnChunk(), [&](std::int64_t b, std::int64_t e) {
-        for (std::int64_t f = b; f < e; ++f) fft::CFFT(Col(static_cast<std::int32_t>(f)), hN, hM, tabH);
+        std::int64_t f = b;
+        for (; f + 1 < e; f += 2)
+            fft::CFFT2(Col(static_cast<std::int32_t>(f)), Col(static_cast<std::int32_t>(f + 1)), hN, hM,
+                       tabH);
+        if (f < e) fft::CFFT(Col(static_cast<std::int32_t>(f)), hN, hM, tabH);
     });
     const fft::Tables& tabV = fft::TablesFor(vN / 2);
     ParallelRanges(xN, RowChunk(), [&](std::int64_t b, std::int64_t e) {

@@ -72,8 +72,8 @@ public:
 
     // The matrix: element (r, f) real part at Col(f)[2r], imaginary at
     // Col(f)[2r+1]. Valid only while Kbfsz > 0.
-    float* Col(std::int32_t f) { return mtx_.get() + 2 * static_cast<std::size_t>(hN) * f; }
-    const float* Col(std::int32_t f) const { return mtx_.get() + 2 * static_cast<std::size_t>(hN) * f; }
+    float* Col(std::int32_t f) { return mtxp_ + 2 * static_cast<std::size_t>(hN) * f; }
+    const float* Col(std::int32_t f) const { return mtxp_ + 2 * static_cast<std::size_t>(hN) * f; }
     float Re(std::int32_t r, std::int32_t f) const { return Col(f)[2 * r]; }
     float Im(std::int32_t r, std::int32_t f) const { return Col(f)[2 * r + 1]; }
 
@@ -82,11 +82,17 @@ public:
     // power of 2 not below Nch*SpcPad, dF = 1/(vN*Srt), dK = 1/(hN*|GSpc|).
     // MinBins 256 and SpcPad 8 from the F-K display, FsgN the band in
     // sixteenths of the Nyquist frequency (1..16). A record that cannot be
-    // transformed (no traces or header, fewer than two traces, a nearest
-    // offset that is not above 0, sizes out of reach, memory) leaves no
-    // matrix: Fdata false, hN and flm 0, and the result is false.
+    // transformed (no traces or header, fewer than two traces, a sample
+    // interval that is not finite and > 0, a spacing that is not finite or
+    // is 0, a nearest offset that is not above 0, sizes out of reach,
+    // memory) leaves no matrix: Fdata false, hN and flm 0, and the result is
+    // false. The memory of the previous transform is reused while the new
+    // sizes fit in it (a new band, a new record no larger).
     bool JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN, std::int32_t SpcPad);
+    // Forgets the spectrum (no matrix, Fdata and Fextr false) but keeps the
+    // memory for the next record.
     void ClearData();
+    // Gives back the matrix and staging memory as well (the owner's close).
     void FreeWkMem();
 
     // Out[K] := |element (K, f)| for K = 0..n (n clamped to hN-1).
@@ -161,7 +167,22 @@ private:
     struct FreeDel {
         void operator()(float* p) const;
     };
-    std::unique_ptr<float[], FreeDel> mtx_;
+    // Memory kept from one transform to the next; it grows when a new size
+    // does not fit and is never cleared (each use writes before it reads).
+    class KeptBuf {
+    public:
+        float* Get(std::size_t n);  // room for n floats
+        void Free();
+
+    private:
+        std::unique_ptr<float[], FreeDel> p_;
+        std::size_t cap_ = 0;
+    };
+    KeptBuf mtx_;            // the matrix
+    KeptBuf stage_;          // time-transformed rows before the spatial transform
+    KeptBuf ext_;            // extrapolated traces and the four work rows
+    KeptBuf rows_;           // one time-transform buffer per worker
+    float* mtxp_ = nullptr;  // the matrix in use (null without one)
 };
 
 }  // namespace kvd

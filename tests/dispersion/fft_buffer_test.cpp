@@ -173,17 +173,45 @@ TEST_P(FFTBufAccuracy, RealForwardAndInverseMatchLongDoubleDFT) {
     EXPECT_LT(ei.max, 2e-6);
 }
 
+// Random values with zeros of both signs and exact opposites among them (the
+// signs of zero follow their own rules in every butterfly).
+std::vector<float> WithZeros(int n, unsigned seed) {
+    std::vector<float> v = RandomFloats(n, seed);
+    for (std::size_t k = 0; k < v.size(); k += 7) v[k] = 0.0f;
+    for (std::size_t k = 3; k < v.size(); k += 11) v[k] = -0.0f;
+    for (std::size_t k = 5; k < v.size(); k += 13) v[k] = -v[k - 2];
+    return v;
+}
+
 TEST_P(FFTBufAccuracy, FastPathIsBitIdenticalToPlainButterflies) {
     const int tN = GetParam();
     TFFTBuf b(tN);
     const int N = b.vN;
-    const std::vector<float> in = RandomFloats(2 * N, 3u + tN);
+    for (const std::vector<float>& in : {RandomFloats(2 * N, 3u + tN), WithZeros(2 * N, 5u + tN)}) {
+        for (bool fwd : {true, false}) {
+            std::vector<float> plain = in;
+            PlainComplex(plain.data(), N, b.vM, fwd, fwd ? b.vM / 2 : b.vM - b.vM / 2);
+            std::memcpy(b.Pbuf, in.data(), in.size() * sizeof(float));
+            fwd ? b.doCFFT() : b.doCIFFT();
+            EXPECT_EQ(std::memcmp(plain.data(), b.Pbuf, in.size() * sizeof(float)), 0) << "fwd " << fwd;
+        }
+    }
+}
+
+// Two transforms run side by side give the floats of each run alone.
+TEST_P(FFTBufAccuracy, PairedTransformsAreBitIdenticalToPlainButterflies) {
+    TFFTBuf b(GetParam());
+    const int N = b.vN, M = b.vM;
+    const kvd::fft::Tables& t = kvd::fft::TablesFor(N);
     for (bool fwd : {true, false}) {
-        std::vector<float> plain = in;
-        PlainComplex(plain.data(), N, b.vM, fwd, fwd ? b.vM / 2 : b.vM - b.vM / 2);
-        std::memcpy(b.Pbuf, in.data(), in.size() * sizeof(float));
-        fwd ? b.doCFFT() : b.doCIFFT();
-        EXPECT_EQ(std::memcmp(plain.data(), b.Pbuf, in.size() * sizeof(float)), 0) << "fwd " << fwd;
+        std::vector<float> d = RandomFloats(2 * N, 7u + N), e = WithZeros(2 * N, 9u + N);
+        std::vector<float> pd = d, pe = e;
+        const int sc = fwd ? M / 2 : M - M / 2;
+        PlainComplex(pd.data(), N, M, fwd, sc);
+        PlainComplex(pe.data(), N, M, fwd, sc);
+        fwd ? kvd::fft::CFFT2(d.data(), e.data(), N, M, t) : kvd::fft::CIFFT2(d.data(), e.data(), N, M, t);
+        EXPECT_EQ(std::memcmp(pd.data(), d.data(), d.size() * sizeof(float)), 0) << "fwd " << fwd;
+        EXPECT_EQ(std::memcmp(pe.data(), e.data(), e.size() * sizeof(float)), 0) << "fwd " << fwd;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -289,12 +290,12 @@ TEST(FKTransform, NewRecordsGrowAndShrinkTheMatrix) {
 struct RefuseRow {
     const char* name;
     int nch;
-    float xsof, gspc;
+    float xsof, gspc, srt;
 };
 class FKRefuses : public ::testing::TestWithParam<RefuseRow> {};
 TEST_P(FKRefuses, LeavesNoMatrix) {
     const RefuseRow& r = GetParam();
-    auto P = PlainRecord(r.nch, 64, 0.001f, r.gspc, r.xsof);
+    auto P = PlainRecord(r.nch, 64, r.srt, r.gspc, r.xsof);
     TKVDFT2D T;
     auto ok = PlainRecord(4, 64, 0.001f, 1.0f, 1.0f);
     ASSERT_TRUE(T.JointoData(ok.get(), 16, 16, 8));
@@ -307,16 +308,102 @@ TEST_P(FKRefuses, LeavesNoMatrix) {
     // Nothing downstream may touch a matrix that is not there.
     std::vector<std::int32_t> k1(4, 0), k2(4, 0);
     T.KBndIFFT(k1, k2, 0, 3);
-    T.ExtractData(P.get());
+    EXPECT_FALSE(T.ExtractData(P.get()));
     kvd::ZVFilRcd rec;
     T.CFVFilOut(rec, 1, r.nch);
     EXPECT_EQ(rec.FVlm, 0);
+    // The object still transforms the next usable record.
+    EXPECT_TRUE(T.JointoData(ok.get(), 16, 16, 8));
 }
+const float kNaNF = std::numeric_limits<float>::quiet_NaN();
+const float kInfF = std::numeric_limits<float>::infinity();
 INSTANTIATE_TEST_SUITE_P(Table, FKRefuses,
-                         ::testing::Values(RefuseRow{"single_trace", 1, 5.0f, 1.0f},
-                                           RefuseRow{"zero_near_offset", 8, 0.0f, 1.0f},
-                                           RefuseRow{"zero_far_to_near", 8, -7.0f, 1.0f}),
+                         ::testing::Values(RefuseRow{"single_trace", 1, 5.0f, 1.0f, 0.001f},
+                                           RefuseRow{"zero_near_offset", 8, 0.0f, 1.0f, 0.001f},
+                                           RefuseRow{"zero_far_to_near", 8, -7.0f, 1.0f, 0.001f},
+                                           RefuseRow{"zero_interval", 8, 5.0f, 1.0f, 0.0f},
+                                           RefuseRow{"negative_interval", 8, 5.0f, 1.0f, -0.001f},
+                                           RefuseRow{"nan_interval", 8, 5.0f, 1.0f, kNaNF},
+                                           RefuseRow{"infinite_interval", 8, 5.0f, 1.0f, kInfF},
+                                           RefuseRow{"zero_spacing", 8, 5.0f, 0.0f, 0.001f},
+                                           RefuseRow{"nan_spacing", 8, 5.0f, kNaNF, 0.001f},
+                                           RefuseRow{"infinite_spacing", 8, 5.0f, kInfF, 0.001f}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// The matrix and staging memory are kept from one transform to the next:
+// whatever ran on the object before (a larger or smaller record, another
+// band, a filter run, a refused record, ClearData), every float is that of
+// a fresh object on one thread.
+TEST(FKTransform, RepeatedTransformsGiveTheFreshObjectsFloats) {
+    SynthLayout L;
+    L.Nch = 24;
+    SynthWave w;
+    w.c = kvdtest::DispersiveC;
+    auto A = kvdtest::MakeRecord(L, {w});
+    L.Nch = 40;
+    L.Tsz = 1500;
+    auto B = kvdtest::MakeRecord(L, {w});
+    auto bad = PlainRecord(8, 64, 0.0f, 1.0f, 5.0f);
+    struct Step {
+        kvd::TrcSet* rec;
+        int band, threads;
+        bool filter;
+    } steps[] = {{A.get(), 8, 8, false},   {A.get(), 16, 1, true}, {B.get(), 16, 8, false},
+                 {A.get(), 4, 3, true},    {nullptr, 0, 8, false}, {A.get(), 8, 8, false},
+                 {bad.get(), 8, 8, false}, {B.get(), 12, 8, true}, {A.get(), 8, 2, false}};
+    TKVDFT2D T;
+    for (const Step& st : steps) {
+        if (!st.rec) {
+            T.ClearData();
+            continue;
+        }
+        kvd::SetParallelThreads(st.threads);
+        const bool ok = T.JointoData(st.rec, 256, st.band, 8);
+        if (st.rec == bad.get()) {
+            EXPECT_FALSE(ok);
+            continue;
+        }
+        ASSERT_TRUE(ok);
+        kvd::SetParallelThreads(1);
+        TKVDFT2D F;
+        ASSERT_TRUE(F.JointoData(st.rec, 256, st.band, 8));
+        EXPECT_TRUE(SameMatrix(T, F)) << st.band;
+        if (st.filter) {
+            // A filter run replaces the spectrum; the next one rebuilds it
+            // from the record first.
+            kvd::SetParallelThreads(st.threads);
+            std::vector<std::int32_t> k1(static_cast<std::size_t>(T.flm), 2),
+                k2(static_cast<std::size_t>(T.flm), T.hN / 4);
+            T.KBndIFFT(k1, k2, 3, T.flm / 2);
+            T.KBndIFFT(k1, k2, 3, T.flm / 2);
+            kvd::SetParallelThreads(1);
+            F.KBndIFFT(k1, k2, 3, T.flm / 2);
+            EXPECT_TRUE(SameMatrix(T, F)) << st.band;
+        }
+    }
+    kvd::SetParallelThreads(0);
+}
+
+// A small transform (24 x 1024, band 4) is spread over the pool too; any
+// number of threads gives the one-thread floats.
+TEST(FKTransform, SmallTransformOnAnyThreadCount) {
+    SynthLayout L;
+    L.Nch = 24;
+    L.Tsz = 1024;
+    SynthWave w;
+    w.c = kvdtest::DispersiveC;
+    auto P = kvdtest::MakeRecord(L, {w});
+    kvd::SetParallelThreads(1);
+    TKVDFT2D a;
+    ASSERT_TRUE(a.JointoData(P.get(), 256, 4, 8));
+    for (int th : {2, 5, 8}) {
+        kvd::SetParallelThreads(th);
+        TKVDFT2D b;
+        ASSERT_TRUE(b.JointoData(P.get(), 256, 4, 8));
+        EXPECT_TRUE(SameMatrix(a, b)) << th;
+    }
+    kvd::SetParallelThreads(0);
+}
 
 TEST(FKTransform, MissingRecordIsRefused) {
     TKVDFT2D T;
@@ -368,29 +455,4 @@ TEST(FKTransform, AmplitudeRowsAreTheModuliOfAColumn) {
     std::vector<float> b(4, -1.0f);
     T.AFRowOut(b.data(), 3, T.flm);
     EXPECT_EQ(b[0], -1.0f);
-}
-
-// Degenerate but accepted headers (no spacing, no sample interval) give
-// non-finite steps that flow through without a crash.
-TEST(FKTransform, DegenerateHeadersFlowThrough) {
-    for (int c = 0; c < 2; ++c) {
-        auto P = PlainRecord(6, 128, c == 0 ? 0.001f : 0.0f, c == 0 ? 0.0f : 2.0f, 3.0f);
-        for (int k = 0; k < 6; ++k)
-            for (int n = 0; n < 128; ++n) P->TrcpA[k][n] = (n * 37 + k * 11) % 200 - 100;
-        TKVDFT2D T;
-        ASSERT_TRUE(T.JointoData(P.get(), 16, 8, 8));
-        std::vector<std::int32_t> k1(static_cast<std::size_t>(T.flm), 2),
-            k2(static_cast<std::size_t>(T.flm), 9);
-        T.KBndIFFT(k1, k2, 1, T.flm - 2);
-        kvd::TrcSet E(6, 128);
-        EXPECT_TRUE(T.ExtractData(&E));
-        kvd::ZVFilRcd a, x;
-        kvd::FVMtxRcd m;
-        T.CFVFilOut(a, 1, 6);
-        T.XFVFilOut(x, 2);
-        T.MFVFilOut(m);
-        std::vector<float> v(static_cast<std::size_t>(T.flm));
-        T.VDataOut(v, 1, 6);
-        EXPECT_EQ(a.FVlm, T.flm - 2);
-    }
 }
