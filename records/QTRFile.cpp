@@ -100,13 +100,13 @@ std::int32_t SmpBytes(std::uint8_t fmCd) {
     switch (fmCd) {
         case 0: return 1;
         case 1: return 2;
-        case 2: return 4;
+        case 2:
         case 4: return 4;
         case 5: return 8;
         case 6: return 10;
         case 32: return 2;
         case 33: return 4;
-        case 34: return 8;
+        case 34:
         case 36: return 8;
         case 37: return 16;
         case 38: return 20;

@@ -1,6 +1,7 @@
 #include "records/SmpConv.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -13,9 +14,9 @@ void I16ToI32(void* buf, std::int32_t n) {
     auto* b = static_cast<std::uint8_t*>(buf);
     for (std::int32_t i = n - 1; i >= 0; --i) {
         std::int16_t s;
-        std::memcpy(&s, b + 2 * i, 2);
+        std::memcpy(&s, b + 2 * std::int64_t(i), 2);
         const std::int32_t v = s;
-        std::memcpy(b + 4 * i, &v, 4);
+        std::memcpy(b + 4 * std::int64_t(i), &v, 4);
     }
 }
 
@@ -27,7 +28,7 @@ void SegDToI32(void* buf, std::int32_t g) {
         std::int32_t out[4];
         for (int i = 0; i < 4; ++i) {
             const int e = (in[i / 2] >> ((i % 2) * 4)) & 0x0F;
-            std::int32_t m = static_cast<std::int16_t>(LeU16(in + 2 + 2 * i));
+            std::int32_t m = static_cast<std::int16_t>(LeU16(in + 2 + 2 * std::ptrdiff_t(i)));
             if (m < 0) ++m;  // one's complement mantissa
             out[i] = static_cast<std::int32_t>(std::int64_t(m) * (std::int64_t(1) << e));
         }

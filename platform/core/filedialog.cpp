@@ -115,8 +115,11 @@ bool FileDialog::Execute() {
         std::string path = ans.path;
         if (path.front() != '/') {
             // Absolute before the current directory moves under it.
-            const std::string cwd = GetCurrentDir();
-            if (!cwd.empty()) path = (cwd == "/" ? cwd : cwd + "/") + path;
+            std::string cwd = GetCurrentDir();
+            if (!cwd.empty()) {
+                if (cwd != "/") cwd += '/';
+                path.insert(0, cwd);
+            }
         }
         const std::string name = NameOf(path);
         if (!defaultExt.empty() && !name.empty() && name.find('.') == std::string::npos)

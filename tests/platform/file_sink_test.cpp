@@ -37,7 +37,8 @@ mode_t ModeOf(const std::string& path) {
 // Bytes that tell any cut or shift apart.
 std::string Pattern(std::size_t n, int seed) {
     std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + seed * 7 + i / 251) & 0xFF);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 131 + std::size_t(seed) * 7 + i / 251) & 0xFF);
     return s;
 }
 
