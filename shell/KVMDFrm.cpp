@@ -60,6 +60,12 @@ void TKVMForm::CreatePages() {
     XTMntForm = new TXTMntForm(Ws, this);
     MPCtl->AddSheet(XTMntForm, "原始数据页面");
     XTMntForm->Mhwnd = this;
+    // The F-K and X-F pages may hold the loaded record: they let go before
+    // the X-T page frees or replaces it.
+    XTMntForm->ReleaseRecord = [this] {
+        FKMntForm->ClearData();
+        LVMntForm->ClearData();
+    };
 
     FKMntForm = new TFKMntForm(this);
     MPCtl->AddSheet(FKMntForm, " F-K 域基阶提取页面");

@@ -2,6 +2,8 @@
 
 #include "platform/qt/convert.h"
 
+#include <QKeyEvent>
+
 namespace kvd::qt {
 
 QLineEdit* AddEdit(QWidget* parent, int left, int top, int width, int height, const std::string& text,
@@ -25,6 +27,25 @@ void SetEditText(QLineEdit* e, const std::string& text) {
 
 namespace {
 
+class NumberKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const QString t = static_cast<QKeyEvent*>(e)->text();
+            if (!t.isEmpty()) {
+                const QChar c = t.at(0);
+                const bool pass = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+                                  c == QLatin1Char('-') || c == QLatin1Char('.') || c == QChar(8);
+                if (!pass && c.isPrint()) return true;  // dropped
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
 template <class W>
 W* Placed(W* w, int left, int top, int width, int height) {
     w->setGeometry(left, top, width, height);
@@ -32,6 +53,8 @@ W* Placed(W* w, int left, int top, int width, int height) {
 }
 
 }  // namespace
+
+void NumberKeysOnly(QLineEdit* e) { e->installEventFilter(new NumberKeys(e)); }
 
 QPushButton* AddButton(QWidget* parent, int left, int top, int width, int height,
                        const std::string& caption) {

@@ -25,6 +25,9 @@ QLineEdit* AddEdit(QWidget* parent, int left, int top, int width, int height, co
                    const QFont& font, std::uint32_t color);
 
 std::string EditText(const QLineEdit* e);
+// From now on a typed character reaches the edit only when it is a digit,
+// '+', '-', '.' or backspace (keys that type nothing pass).
+void NumberKeysOnly(QLineEdit* e);
 // Sets the text of an edit box as the program does (no edit handler runs),
 // showing its start.
 void SetEditText(QLineEdit* e, const std::string& text);
