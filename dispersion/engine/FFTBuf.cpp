@@ -81,8 +81,8 @@ void BitRvs(float* d, std::int32_t Nsz, std::int32_t FtM) {
             v >>= 1;
         }
         if (static_cast<std::uint32_t>(i) < j) {
-            std::swap(d[2 * i], d[2 * j]);
-            std::swap(d[2 * i + 1], d[2 * j + 1]);
+            std::swap(Cx(d, i)[0], Cx(d, j)[0]);
+            std::swap(Cx(d, i)[1], Cx(d, j)[1]);
         }
     }
 }
@@ -100,8 +100,8 @@ void BitRvs(float* d, const Tables& t) {
     const std::size_t n = t.swaps.size();
     for (std::size_t k = 0; k < n; k += 2) {
         const std::int32_t i = p[k], j = p[k + 1];
-        std::swap(d[2 * i], d[2 * j]);
-        std::swap(d[2 * i + 1], d[2 * j + 1]);
+        std::swap(Cx(d, i)[0], Cx(d, j)[0]);
+        std::swap(Cx(d, i)[1], Cx(d, j)[1]);
     }
 }
 
@@ -115,8 +115,8 @@ namespace {
 inline void FirstTwiddle(float* d, std::int32_t Nsz, std::int32_t half, const Twiddle& w0) {
     const float c = static_cast<float>(w0.c()), sn = static_cast<float>(w0.s());
     for (std::int32_t i = 0; i < Nsz; i += 2 * half) {
-        float* a = d + 2 * i;
-        float* b = d + 2 * (i + half);
+        float* a = Cx(d, i);
+        float* b = Cx(d, i + half);
         const float br = b[0], bi = b[1];
         const float tr = br * c - bi * sn;
         const float ti = br * sn + bi * c;
@@ -153,7 +153,7 @@ KVD_NO_SLP void Stages(float* d, std::int32_t Nsz, std::int32_t FtM, const Twidd
         for (std::int32_t j = 1; j < half; ++j) {
             const long double c = tw[j << shift].c();
             const long double sn = tw[j << shift].s();
-            for (std::int32_t i = j; i < Nsz; i += span) Bfly(d + 2 * i, d + 2 * (i + half), c, sn);
+            for (std::int32_t i = j; i < Nsz; i += span) Bfly(Cx(d, i), Cx(d, i + half), c, sn);
         }
         half = span;
     }
@@ -172,8 +172,8 @@ KVD_NO_SLP void Stages2(float* d, float* e, std::int32_t Nsz, std::int32_t FtM, 
             const long double c = tw[j << shift].c();
             const long double sn = tw[j << shift].s();
             for (std::int32_t i = j; i < Nsz; i += span) {
-                Bfly(d + 2 * i, d + 2 * (i + half), c, sn);
-                Bfly(e + 2 * i, e + 2 * (i + half), c, sn);
+                Bfly(Cx(d, i), Cx(d, i + half), c, sn);
+                Bfly(Cx(e, i), Cx(e, i + half), c, sn);
             }
         }
         half = span;
@@ -190,13 +190,13 @@ void ScalBuf(float* d, std::int32_t Nsz, std::int32_t e) {
 
 KVD_NO_SLP void RSplit(float* d, std::int32_t N, const Tables& t) {
     const long double z0r = d[0], z0i = d[1];
-    d[2 * N] = static_cast<float>(z0r - z0i);
-    d[2 * N + 1] = 0.0f;
+    Cx(d, N)[0] = static_cast<float>(z0r - z0i);
+    Cx(d, N)[1] = 0.0f;
     d[0] = static_cast<float>(z0r + z0i);
     d[1] = 0.0f;
     for (std::int32_t k = 1; k <= N / 2 - 1; ++k) {
-        float* x = d + 2 * k;
-        float* y = d + 2 * (N - k);
+        float* x = Cx(d, k);
+        float* y = Cx(d, N - k);
         const long double c = t.split[k].c(), s = t.split[k].s();
         const long double A = ((long double)x[0] + y[0]) / 2;
         const long double B = ((long double)x[1] - y[1]) / 2;
@@ -209,16 +209,16 @@ KVD_NO_SLP void RSplit(float* d, std::int32_t N, const Tables& t) {
     }
     // The middle bin's conjugation; with N = 1 there is no middle bin (slot
     // 0 is not one), and negating it would spoil the two-point transform.
-    if (N >= 2) d[2 * (N / 2) + 1] = -d[2 * (N / 2) + 1];
+    if (N >= 2) Cx(d, N / 2)[1] = -Cx(d, N / 2)[1];
 }
 
 KVD_NO_SLP void RUnSplit(float* d, std::int32_t N, const Tables& t) {
-    const long double a = d[0], b = d[2 * N];
+    const long double a = d[0], b = Cx(d, N)[0];
     d[0] = static_cast<float>((a + b) / 2);
     d[1] = static_cast<float>((a - b) / 2);
     for (std::int32_t k = 1; k <= N / 2 - 1; ++k) {
-        float* x = d + 2 * k;
-        float* y = d + 2 * (N - k);
+        float* x = Cx(d, k);
+        float* y = Cx(d, N - k);
         const long double c = t.split[k].c(), s = t.split[k].s();
         const long double P = (long double)x[0] - y[0];
         const long double Q = (long double)x[1] + y[1];
@@ -233,7 +233,7 @@ KVD_NO_SLP void RUnSplit(float* d, std::int32_t N, const Tables& t) {
     }
     // The middle bin's conjugation; with N = 1 there is no middle bin (slot
     // 0 is not one), and negating it would spoil the two-point transform.
-    if (N >= 2) d[2 * (N / 2) + 1] = -d[2 * (N / 2) + 1];
+    if (N >= 2) Cx(d, N / 2)[1] = -Cx(d, N / 2)[1];
 }
 
 void CFFT(float* d, std::int32_t Nsz, std::int32_t FtM, const Tables& t) {

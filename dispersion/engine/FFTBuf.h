@@ -15,6 +15,7 @@
 //   doRFFT : X[k] = 2^-((vM-1) div 2)    * sum x[n] e^(-2 pi i kn/vN),
 //            bins 0..vN/2 in complex slots 0..vN/2 (slots 0 and vN/2 real)
 //   doRIFFT: the exact inverse of doRFFT (uses slots 0..vN/2).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,11 @@ using CplxArr = float;    // element of a complex buffer
 using PCplxArr = float*;  // complex buffer: value k at floats 2k, 2k+1
 
 namespace fft {
+
+// Complex value k of an interleaved buffer: its real part, the imaginary
+// part after it (the index widened before it is doubled).
+inline float* Cx(float* d, std::ptrdiff_t k) { return d + 2 * k; }
+inline const float* Cx(const float* d, std::ptrdiff_t k) { return d + 2 * k; }
 
 // A twiddle factor: its long double cosine and sine, each held as the sum
 // of two doubles (exact: the low double takes the 11 bits below the high

@@ -345,8 +345,9 @@ void TKVDFT2D::do2DIFFT(PInt32Set Trcs) {
         for (std::int64_t r = b; r < e; ++r) {
             std::fill(buf.begin(), buf.end(), 0.0f);
             for (std::int32_t f = 0; f < flm; ++f) {
-                buf[2 * f] = Re(static_cast<std::int32_t>(r), f);
-                buf[2 * f + 1] = Im(static_cast<std::int32_t>(r), f);
+                float* v = fft::Cx(buf.data(), f);
+                v[0] = Re(static_cast<std::int32_t>(r), f);
+                v[1] = Im(static_cast<std::int32_t>(r), f);
             }
             fft::RIFFT(buf.data(), vN, vM, tabV);
             std::int32_t* out = Trcs[TraceOfPos(static_cast<std::int32_t>(r)) - 1];
@@ -370,8 +371,10 @@ void TKVDFT2D::doCIFFT() {
 void TKVDFT2D::StoreRow(std::int32_t r) {
     if (Kbfsz <= 0 || r < 0 || r >= hN) return;
     for (std::int32_t f = 0; f < flm; ++f) {
-        Col(f)[2 * r] = Pbuf[2 * f];
-        Col(f)[2 * r + 1] = Pbuf[2 * f + 1];
+        float* m = fft::Cx(Col(f), r);
+        const float* v = fft::Cx(Pbuf, f);
+        m[0] = v[0];
+        m[1] = v[1];
     }
 }
 
@@ -379,8 +382,9 @@ void TKVDFT2D::LoadRow(std::int32_t r) {
     Clear();
     if (Kbfsz <= 0 || r < 0 || r >= hN) return;
     for (std::int32_t f = 0; f < flm; ++f) {
-        Pbuf[2 * f] = Re(r, f);
-        Pbuf[2 * f + 1] = Im(r, f);
+        float* v = fft::Cx(Pbuf, f);
+        v[0] = Re(r, f);
+        v[1] = Im(r, f);
     }
 }
 
@@ -400,7 +404,7 @@ void TKVDFT2D::AFRowOut(float* Out, std::int32_t n, std::int32_t f) {
     LoadCol(f);
     n = std::min(n, Bfsz / 8 - 1);
     for (std::int32_t K = 0; K <= n; ++K) {
-        const long double re = Pbuf[2 * K], im = Pbuf[2 * K + 1];
+        const long double re = fft::Cx(Pbuf, K)[0], im = fft::Cx(Pbuf, K)[1];
         Out[K] = static_cast<float>(std::sqrt(re * re + im * im));
     }
 }
@@ -427,7 +431,7 @@ void TKVDFT2D::KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::i
     const std::int32_t f0 = std::max(F1 - 2, 0);
     std::vector<std::int32_t> src;
     if (F2 >= F1) {
-        src.assign(static_cast<std::size_t>(F2 - F1 + 1), -1);
+        src.assign(static_cast<std::size_t>(F2) - static_cast<std::size_t>(F1) + 1, -1);
         std::int32_t last = -1;
         for (std::int32_t g = F1; g <= F2; ++g) {
             if (K1[g] >= 0) last = g;
@@ -483,8 +487,9 @@ void TKVDFT2D::KBndIFFT(std::span<const std::int32_t> K1, std::span<const std::i
                 }
             }
             for (std::int32_t j = 0; j < n; ++j) {
-                col[2 * j] = col[2 * j] * S[j];
-                col[2 * j + 1] = col[2 * j + 1] * S[j];
+                float* v = fft::Cx(col, j);
+                v[0] = v[0] * S[j];
+                v[1] = v[1] * S[j];
             }
             fft::CFFT(col, n, hM, tabH);
         }
@@ -512,8 +517,9 @@ bool TKVDFT2D::ExtractData(PTrcSet P) {
             const std::int32_t r = static_cast<std::int32_t>(rr);
             std::fill(buf.begin(), buf.end(), 0.0f);
             for (std::int32_t f = 0; f < flm; ++f) {
-                buf[2 * f] = Re(r, f);
-                buf[2 * f + 1] = Im(r, f);
+                float* v = fft::Cx(buf.data(), f);
+                v[0] = Re(r, f);
+                v[1] = Im(r, f);
             }
             fft::RIFFT(buf.data(), vN, vM, tabV);
             if (r > 0) {

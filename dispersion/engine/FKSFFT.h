@@ -74,8 +74,8 @@ public:
     // Col(f)[2r+1]. Valid only while Kbfsz > 0.
     float* Col(std::int32_t f) { return mtxp_ + 2 * static_cast<std::size_t>(hN) * f; }
     const float* Col(std::int32_t f) const { return mtxp_ + 2 * static_cast<std::size_t>(hN) * f; }
-    float Re(std::int32_t r, std::int32_t f) const { return Col(f)[2 * r]; }
-    float Im(std::int32_t r, std::int32_t f) const { return Col(f)[2 * r + 1]; }
+    float Re(std::int32_t r, std::int32_t f) const { return fft::Cx(Col(f), r)[0]; }
+    float Im(std::int32_t r, std::int32_t f) const { return fft::Cx(Col(f), r)[1]; }
 
     // Sizes, allocates and transforms record P: vN the least power of 2 not
     // below max(32*MinBins/FsgN, 2*Tsz), flm = vN*FsgN/32 bins, hN the least

@@ -57,8 +57,8 @@ void TKVDFT2D::PairVelocities(std::vector<float>& V, Use use, Upper upperHalf) {
             // Pairs in order of increasing offset, sums kept in floats.
             for (std::int32_t p = 1; p < xN; ++p) {
                 if (!use(i, p)) continue;
-                const long double ar = col[2 * p], ai = col[2 * p + 1];
-                const long double br = col[2 * p - 2], bi = col[2 * p - 1];
+                const long double ar = fft::Cx(col, p)[0], ai = fft::Cx(col, p)[1];
+                const long double br = fft::Cx(col, p - 1)[0], bi = fft::Cx(col, p - 1)[1];
                 sre = static_cast<float>(sre + (ar * br + ai * bi));
                 sim = static_cast<float>(sim + (ai * br - ar * bi));
             }
@@ -181,8 +181,8 @@ void TKVDFT2D::MFVFilOut(FVMtxRcd& M) {
             const std::int32_t f = Fmin + i;
             const float* col = Col(f);
             for (std::int32_t p = 1; p < xN; ++p) {
-                const long double ar = col[2 * p], ai = col[2 * p + 1];
-                const long double br = col[2 * p - 2], bi = col[2 * p - 1];
+                const long double ar = fft::Cx(col, p)[0], ai = fft::Cx(col, p)[1];
+                const long double br = fft::Cx(col, p - 1)[0], bi = fft::Cx(col, p - 1)[1];
                 const float sre = static_cast<float>(ar * br + ai * bi);
                 const float sim = static_cast<float>(ai * br - ar * bi);
                 float v = 0.0f;

@@ -13,6 +13,7 @@
 // complex formula runs.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "inversion/engine/RaylKernel.h"
@@ -84,6 +85,16 @@ void BuildT(const Side<N>& s1, const Side<N>& s2, int sa, int sb, N* T) {
     T[24] = one - AB;
 }
 
+// Row r of a row-major 5 x 5 matrix, and matrix p of a run of them.
+template <class T>
+inline T* Row5(T* m, std::ptrdiff_t r) {
+    return m + 5 * r;
+}
+template <class T>
+inline T* Mat5(T* m, std::ptrdiff_t p) {
+    return m + 25 * p;
+}
+
 // One row of a matrix-vector product, accumulated in extended precision
 // and stored as a double.
 inline double Dot5(const double* m, const double* y) {
@@ -109,13 +120,13 @@ inline void MulCMYr(const Cx* M, const double* y, double* re, double* im) {
     using LD = long double;
 #pragma GCC unroll 1
     for (int r = 0; r < 5; ++r) {
-        const Cx* m = M + 5 * r;
+        const Cx* m = Row5(M, r);
         re[r] = static_cast<double>(LD(m[0].r) * y[0] + LD(m[1].r) * y[1] + LD(m[2].r) * y[2] +
                                     LD(m[3].r) * y[3] + LD(m[4].r) * y[4]);
     }
 #pragma GCC unroll 1
     for (int r = 0; r < 5; ++r) {
-        const Cx* m = M + 5 * r;
+        const Cx* m = Row5(M, r);
         im[r] = static_cast<double>(LD(m[0].i) * y[0] + LD(m[1].i) * y[1] + LD(m[2].i) * y[2] +
                                     LD(m[3].i) * y[3] + LD(m[4].i) * y[4]);
     }
@@ -296,7 +307,7 @@ void Prep(const TFRaylCal& C, float cf, CPrep& P) {
             for (int p = 0; p < 4; ++p) {
                 L.sa[p] = kSa[p];
                 L.sb[p] = kSb[p];
-                BuildT(s1, s2, kSa[p], kSb[p], L.M + 25 * p);
+                BuildT(s1, s2, kSa[p], kSb[p], Mat5(L.M, p));
             }
         } else {
             const Side<Cx> s1 = SideCx(L.ra, gma, rho), s2 = SideCx(L.rb, gma, rho);
@@ -319,7 +330,7 @@ void Prep(const TFRaylCal& C, float cf, CPrep& P) {
                     L.sb[p] = kSb[p];
                 }
             }
-            for (int p = 0; p < L.npair; ++p) BuildT(s1, s2, L.sa[p], L.sb[p], T + 25 * p);
+            for (int p = 0; p < L.npair; ++p) BuildT(s1, s2, L.sa[p], L.sb[p], Mat5(T, p));
         }
     }
 }
@@ -407,7 +418,7 @@ long double EvalT(const TFRaylCal& C, const CPrep& P, float omega, long double& 
             // The four products row by row (independent sums side by side).
             double ty[4][5];
             for (int r = 0; r < 5; ++r) {
-                const double* m0 = L.M + 5 * r;
+                const double* m0 = Row5(L.M, r);
                 ty[0][r] = Dot5(m0, yr);
                 ty[1][r] = Dot5(m0 + 25, yr);
                 ty[2][r] = Dot5(m0 + 50, yr);
@@ -429,7 +440,7 @@ long double EvalT(const TFRaylCal& C, const CPrep& P, float omega, long double& 
             const Cx* T = reinterpret_cast<const Cx*>(L.M);
             double tr[2][5], ti[2][5];
             for (int r = 0; r < 5; ++r) {
-                const Cx* m0 = T + 5 * r;
+                const Cx* m0 = Row5(T, r);
                 tr[0][r] = Dot5r(m0, yr);
                 ti[0][r] = Dot5i(m0, yr);
                 tr[1][r] = Dot5r(m0 + 25, yr);
@@ -454,8 +465,8 @@ long double EvalT(const TFRaylCal& C, const CPrep& P, float omega, long double& 
             double pr[4][5], pi[4][5];
             for (int p = 0; p < 4; ++p) {
                 double rmry[5], imry[5], rmiy[5], imiy[5];
-                MulCMYr(T + 25 * p, yr, rmry, imry);
-                MulCMYr(T + 25 * p, yi, rmiy, imiy);
+                MulCMYr(Mat5(T, p), yr, rmry, imry);
+                MulCMYr(Mat5(T, p), yi, rmiy, imiy);
                 const Cx w = wa[L.sa[p] > 0 ? 0 : 1] * wb[L.sb[p] > 0 ? 0 : 1];
                 for (int i = 0; i < 5; ++i) {
                     const double rtem = static_cast<double>(static_cast<long double>(rmry[i]) - imiy[i]);

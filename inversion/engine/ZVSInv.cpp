@@ -334,7 +334,8 @@ float TFRaylCal::SrchVcN() { return Search(*this, true); }
 
 void TFRaylCal::GetMdlVc0(LyrMdlRcd& Mdl) {
     LoadLayers(Mdl.Lyrlm, Mdl.Va, Mdl.Vb, Mdl.Ro, Mdl.Th);
-    const int n = std::max<int>(0, std::min<long>(Mdl.SFVlm, static_cast<long>(Mdl.SFq.size())));
+    const long have = std::min<long>(Mdl.SFVlm, static_cast<long>(Mdl.SFq.size()));
+    const int n = static_cast<int>(std::max<long>(0, have));
     if (Mdl.DVc.size() < static_cast<std::size_t>(n)) Mdl.DVc.resize(n, 0.0f);
     Prea = Vcmin;
     const auto groups = Groups(n, ParallelThreads());

@@ -2,7 +2,9 @@
 // recovery of a model from its own curve.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -233,10 +235,16 @@ TEST_P(Refusal, LeavesTheUnchangedModelEvaluated) {
     TVbThOpt opt;
     opt.OptMdl(m);
     EXPECT_EQ(opt.Lfct, 0.0f);
-    EXPECT_EQ(std::memcmp(m.Vb, before.Vb, sizeof m.Vb), 0);
-    EXPECT_EQ(std::memcmp(m.Th, before.Th, sizeof m.Th), 0);
-    EXPECT_EQ(std::memcmp(m.Va, before.Va, sizeof m.Va), 0);
-    EXPECT_EQ(std::memcmp(m.Ro, before.Ro, sizeof m.Ro), 0);
+    // Bit for bit: a thickness that is not a number stays that number.
+    auto sameBits = [](const float* a, const float* b) {
+        for (int k = 0; k <= kvd::kLyrMax; ++k)
+            if (std::bit_cast<std::uint32_t>(a[k]) != std::bit_cast<std::uint32_t>(b[k])) return false;
+        return true;
+    };
+    EXPECT_TRUE(sameBits(m.Vb, before.Vb));
+    EXPECT_TRUE(sameBits(m.Th, before.Th));
+    EXPECT_TRUE(sameBits(m.Va, before.Va));
+    EXPECT_TRUE(sameBits(m.Ro, before.Ro));
     EXPECT_EQ(m.DVc, want.DVc);
     const long double f = want.Fitnes1;
     for (long double got : {m.Fitnes0, m.Fitnes1}) {

@@ -339,7 +339,7 @@ TEST(Oracle, RandomThickModelsFundamental) {
     std::uint32_t s = 2024;
     auto rnd = [&s] {
         s = s * 1664525u + 1013904223u;
-        return (s >> 8) / 16777216.0f;
+        return static_cast<float>(s >> 8) / 16777216.0f;
     };
     int strict = 0, points = 0;
     for (int t = 0; t < 40; ++t) {
