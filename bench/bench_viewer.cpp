@@ -34,8 +34,8 @@ struct Setup {
     Setup(int nch, int tsz, int gap, int w = 1900, int h = 1000) : img(w + 45, h + 16), drv(&img) {
         rec = Record(nch, tsz);
         drv.SetData(rec.get());
-        while (drv.gpT > gap) drv.DecGap();
-        while (drv.gpT < gap) drv.IncGap();
+        while (drv.St.gpT > gap) drv.DecGap();
+        while (drv.St.gpT < gap) drv.IncGap();
     }
     BenchImage img;
     kvd::TXTMntDrv drv;
@@ -74,7 +74,7 @@ BENCHMARK(BM_DensityRedraw_1900x1000_gap1)->Arg(1)->Arg(0)->Unit(benchmark::kMil
 
 void BM_WiggleRedraw_110_gap16(benchmark::State& st) {
     Setup s(110, 4096, 16);
-    s.drv.FcBB = st.range(0) != 0;
+    s.drv.St.FcBB = st.range(0) != 0;
     for (auto _ : st) {
         s.drv.Redraw();
         benchmark::ClobberMemory();

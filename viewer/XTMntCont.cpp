@@ -63,7 +63,7 @@ TMntCont::~TMntCont() {
 void TMntCont::SetEnabled(bool on) {
     if (on == Fenb || !Gimg) return;
     if (on) {
-        if (!Gdrv.Fdata) return;
+        if (!Gdrv.St.Fdata) return;
         saved = Gimg->Handlers();
         MouseHandlers h = saved;
         h.down = [this](MouseButton b, unsigned s, int x, int y) { MouseDown(b, s, x, y); };
@@ -79,14 +79,14 @@ void TMntCont::SetEnabled(bool on) {
     }
 }
 
-bool TMntCont::Active() const { return Gdrv.Fdata && Z.CntMode == 1 && Z.Ntrc() > 0; }
+bool TMntCont::Active() const { return Gdrv.St.Fdata && Z.CntMode == 1 && Z.Ntrc() > 0; }
 
-int TMntCont::PickGap() const { return std::max(Gdrv.gpT, 8); }
+int TMntCont::PickGap() const { return std::max(Gdrv.St.gpT, 8); }
 
 int TMntCont::TrcAt(int X) const {
     const int stp = std::max(Gdrv.StpTrcs(), 1);
     const int k = (Gdrv.TrcN(X) / stp) * stp;
-    return std::clamp(k, 1, std::max(std::min<int>(Gdrv.Gnch, Z.Ntrc()), 1));
+    return std::clamp(k, 1, std::max(std::min<int>(Gdrv.St.Gnch, Z.Ntrc()), 1));
 }
 
 void TMntCont::Cursor(MarkCursor c) {
@@ -94,7 +94,7 @@ void TMntCont::Cursor(MarkCursor c) {
 }
 
 void TMntCont::Unmark() {
-    const Rect r{0, 0, Gdrv.Hmw, Gdrv.Vmh};
+    const Rect r{0, 0, Gdrv.St.Hmw, Gdrv.St.Vmh};
     Canvas(Gdrv.Sbmp()).CopyRect(r, Gdrv.Mbmp, r);
     if (Gimg) Canvas(Gimg->Picture()).CopyRect(r, Gdrv.Mbmp, r);
 }
@@ -111,7 +111,7 @@ void TMntCont::PutMarker() {
     Cbmp = s;
     DrawMarker(M, Cbmp, Ccl);
     if (!Gimg) return;
-    const Rect r{0, 0, Gdrv.Hmw, Gdrv.Vmh};
+    const Rect r{0, 0, Gdrv.St.Hmw, Gdrv.St.Vmh};
     Canvas(Gimg->Picture()).CopyRect(r, Cbmp, r);
     Gimg->Repaint();
 }
@@ -122,13 +122,13 @@ void TMntCont::EraseMarker() {
 }
 
 void TMntCont::Resize() {
-    if (!Gdrv.Fdata) return;
+    if (!Gdrv.St.Fdata) return;
     Unmark();
     DrawBand();
 }
 
 void TMntCont::Clear() {
-    if (Gdrv.Fdata) {
+    if (Gdrv.St.Fdata) {
         Unmark();
         if (Gimg) Gimg->Repaint();
     }
@@ -231,7 +231,7 @@ void TMntCont::MouseMove(unsigned, int X, int Y) {
             const int k = TrcAt(M.Cxv);
             const int t = Gdrv.SmpN(M.Ctv);
             const int b = Gdrv.SmpN(M.Cbv - 1);
-            if (k == Gdrv.Gnch && M.Cxv > Gdrv.TrcX(k) + h2) M.Cxv = Gdrv.TrcX(k) + h2;
+            if (k == Gdrv.St.Gnch && M.Cxv > Gdrv.TrcX(k) + h2) M.Cxv = Gdrv.TrcX(k) + h2;
             M.Ctv = Gdrv.SmpY(t);
             M.Cbv = Gdrv.SmpY(b) + 1;
             KeepMinHeight(t);

@@ -29,12 +29,12 @@ struct Display {
 
 TEST(XTLayout, StripsAndDataAreaFromImageSize) {
     Display d(800, 400);
-    EXPECT_EQ(d.drv.Vwd, kVwd);
-    EXPECT_EQ(d.drv.Hht, kHht);
-    EXPECT_EQ(d.drv.Mwd, 800);
-    EXPECT_EQ(d.drv.Mht, 400);
-    EXPECT_EQ(d.drv.Hwd, 805);
-    EXPECT_EQ(d.drv.Vht, 416);
+    EXPECT_EQ(d.drv.St.Vwd, kVwd);
+    EXPECT_EQ(d.drv.St.Hht, kHht);
+    EXPECT_EQ(d.drv.St.Mwd, 800);
+    EXPECT_EQ(d.drv.St.Mht, 400);
+    EXPECT_EQ(d.drv.St.Hwd, 805);
+    EXPECT_EQ(d.drv.St.Vht, 416);
     EXPECT_EQ(d.img.Picture().Width(), 845);
 }
 
@@ -52,11 +52,11 @@ TEST_P(XTGeometry, GapTracesAndCompression) {
     Display d(c.w, c.h);
     auto rec = MakeRecord(c.nch, c.tsz, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    EXPECT_EQ(d.drv.gpT, c.gpT);
-    EXPECT_EQ(d.drv.Mtr, c.Mtr);
-    EXPECT_EQ(d.drv.Tsc, c.Tsc);
-    EXPECT_EQ(d.drv.dtA, 2 * c.gpT);
-    EXPECT_EQ(d.drv.Asc, 11);
+    EXPECT_EQ(d.drv.St.gpT, c.gpT);
+    EXPECT_EQ(d.drv.St.Mtr, c.Mtr);
+    EXPECT_EQ(d.drv.St.Tsc, c.Tsc);
+    EXPECT_EQ(d.drv.St.dtA, 2 * c.gpT);
+    EXPECT_EQ(d.drv.St.Asc, 11);
     EXPECT_EQ(d.drv.GetGain(), -11);
 }
 
@@ -76,13 +76,13 @@ TEST(XTLayout, ResizeCountsPartialTracePosition) {
     Display d(800, 400);
     auto rec = MakeRecord(400, 100, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.gpT, 2);
+    ASSERT_EQ(d.drv.St.gpT, 2);
     d.drv.DecGap();
     d.drv.IncGap();
     d.drv.IncGap();  // gap 4
     d.img.SetClientSize(601 + kVwd, 400 + kHht);
     d.drv.Resize();
-    EXPECT_EQ(d.drv.Mtr, 151);
+    EXPECT_EQ(d.drv.St.Mtr, 151);
     // The last trace shows as one column.
     EXPECT_EQ(d.drv.Mbmp.GetPixel(600, 0), kvd::PltTab[0][128]);
 }
@@ -95,8 +95,8 @@ protected:
 TEST_F(DensityLayout, ConstantRecordFillsColumnsAndTimeLines) {
     auto rec = MakeRecord(120, 1000, [](int, int) { return 4095; });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.gpT, 4);
-    ASSERT_EQ(d.drv.Tsc, 2);
+    ASSERT_EQ(d.drv.St.gpT, 4);
+    ASSERT_EQ(d.drv.St.Tsc, 2);
     const kvd::Bitmap& m = d.drv.Mbmp;
     const kvd::ColorRef c129 = Rgb(68, 191, 71);
     for (int y = 0; y < 400; ++y) {
@@ -149,7 +149,7 @@ TEST(DensityTimeLines, NegativeDelayMayGiveTwoNeighbouringLines) {
     auto rec = MakeRecord(
         120, 802, [](int, int) { return 0; }, 0.00025f, -5);
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.Tsc, 2);
+    ASSERT_EQ(d.drv.St.Tsc, 2);
     // Rows 1 and 2 show samples 4 and 6: times -1 and 1.
     EXPECT_EQ(d.drv.Mbmp.GetPixel(0, 1), 0xFFFFFFu);
     EXPECT_EQ(d.drv.Mbmp.GetPixel(0, 2), 0xFFFFFFu);
@@ -164,8 +164,8 @@ TEST_P(WiggleLayout, ConstantTracesAndTicks) {
     Display d(800, 400);
     auto rec = MakeRecord(24, 800, [positive](int, int) { return positive ? 20480 : -20480; });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.gpT, 16);
-    ASSERT_TRUE(d.drv.FcBB);
+    ASSERT_EQ(d.drv.St.gpT, 16);
+    ASSERT_TRUE(d.drv.St.FcBB);
     const kvd::Bitmap& m = d.drv.Mbmp;
     for (int y = 0; y < 400; ++y) {
         const bool line = (y % 100) == 99;
@@ -196,9 +196,9 @@ TEST(WiggleShape, UnfilledCurveAndClipRange) {
         return ((s % 60) - 30) * 2048;  // amplitude (s mod 60) - 30 after the shift
     });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.gpT, 8);
+    ASSERT_EQ(d.drv.St.gpT, 8);
     d.drv.ChangeBW();
-    ASSERT_FALSE(d.drv.FcBB);
+    ASSERT_FALSE(d.drv.St.FcBB);
     const kvd::Bitmap& m = d.drv.Mbmp;
     const int x0 = 16;  // zero line of trace 1
     for (int y = 0; y < 400; ++y) {
@@ -223,10 +223,10 @@ TEST(XTDraw, SetGainRedrawsOnlyOnChange) {
     EXPECT_FALSE(d.drv.Fnew);
     d.drv.SetGain(-10);
     EXPECT_TRUE(d.drv.Fnew);
-    EXPECT_EQ(d.drv.Asc, 10);
+    EXPECT_EQ(d.drv.St.Asc, 10);
     EXPECT_EQ(d.drv.Mbmp.GetPixel(0, 0), kvd::PltTab[0][135]);  // 8190 >> 10 = 7
     d.drv.SetGain(5);                                           // out of range: clamped to 0
-    EXPECT_EQ(d.drv.Asc, 0);
+    EXPECT_EQ(d.drv.St.Asc, 0);
     EXPECT_EQ(d.drv.Mbmp.GetPixel(0, 0), kvd::PltTab[0][255]);
 }
 
@@ -249,7 +249,7 @@ TEST(XTMapping, TrcNAtGap8) {
     Display d(800, 400);
     auto rec = MakeRecord(48, 100, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.gpT, 8);
+    ASSERT_EQ(d.drv.St.gpT, 8);
     for (int x = 0; x <= 4; ++x) EXPECT_EQ(d.drv.TrcN(x), -1) << x;
     for (int x = 5; x <= 12; ++x) EXPECT_EQ(d.drv.TrcN(x), 0) << x;
     for (int x = 13; x <= 20; ++x) EXPECT_EQ(d.drv.TrcN(x), 1) << x;
@@ -267,9 +267,9 @@ TEST(XTDraw, FreeDataShowsTitlePlate) {
     Display d(800, 400);
     auto rec = MakeRecord(24, 100, [](int, int) { return 1000; });
     d.drv.SetData(rec.get());
-    EXPECT_TRUE(d.drv.Fdata);
+    EXPECT_TRUE(d.drv.St.Fdata);
     d.drv.FreeData();
-    EXPECT_FALSE(d.drv.Fdata);
+    EXPECT_FALSE(d.drv.St.Fdata);
     EXPECT_EQ(d.img.Picture().GetPixel(0, 0), Rgb(0, 127, 255));
     for (int y = 0; y < 400; y += 37)
         for (int x = 0; x < 800; x += 41) ASSERT_EQ(d.drv.Mbmp.GetPixel(x, y), 0u);
@@ -279,7 +279,7 @@ TEST(XTDraw, FreeDataShowsTitlePlate) {
     d.drv.IncGap();
     EXPECT_FALSE(d.drv.Fnew);
     d.drv.SetData(nullptr);
-    EXPECT_FALSE(d.drv.Fdata);
+    EXPECT_FALSE(d.drv.St.Fdata);
 }
 
 struct TinyCase {
@@ -297,15 +297,15 @@ TEST_P(TinyImage, EveryOperationStaysInRange) {
     kvd::ManualTimers timers;
     FakeImage img(c.gw, c.gh);
     kvd::TXTMntDrv drv(&img);
-    EXPECT_GE(drv.Mwd, 1);
-    EXPECT_GE(drv.Mht, 2);
+    EXPECT_GE(drv.St.Mwd, 1);
+    EXPECT_GE(drv.St.Mht, 2);
     auto rec = MakeRecord(30, 500, [](int t, int s) { return (t * 977 + s * 131) % 20000 - 10000; });
     drv.SetData(rec.get());
-    EXPECT_GE(drv.Mtr, 1);
+    EXPECT_GE(drv.St.Mtr, 1);
     drv.SetCsrMode(true);
     for (int i = 0; i < 3; ++i) {
         drv.IncGap();
-        EXPECT_GE(drv.Mtr, 1);
+        EXPECT_GE(drv.St.Mtr, 1);
     }
     for (int i = 0; i < 40; ++i) {
         drv.stpLeft();
@@ -315,7 +315,7 @@ TEST_P(TinyImage, EveryOperationStaysInRange) {
     }
     for (int i = 0; i < 9; ++i) {
         drv.DecGap();
-        EXPECT_GE(drv.Mtr, 1);
+        EXPECT_GE(drv.St.Mtr, 1);
         drv.CsrLeft();
         drv.CsrUp();
         drv.stpRight();
@@ -328,18 +328,18 @@ TEST_P(TinyImage, EveryOperationStaysInRange) {
     drv.SftRight(1000);
     drv.SftUp(1000);
     drv.SftDown(1000);
-    EXPECT_GE(drv.Stt, 1);
-    EXPECT_LE(drv.Stt, 30);
-    EXPECT_GE(drv.Pge, 0);
-    EXPECT_GE(drv.CcN, 1);
-    EXPECT_LE(drv.CcN, 30);
-    EXPECT_GE(drv.CtN, 1);
-    EXPECT_LE(drv.CtN, 500);
+    EXPECT_GE(drv.St.Stt, 1);
+    EXPECT_LE(drv.St.Stt, 30);
+    EXPECT_GE(drv.St.Pge, 0);
+    EXPECT_GE(drv.St.CcN, 1);
+    EXPECT_LE(drv.St.CcN, 30);
+    EXPECT_GE(drv.St.CtN, 1);
+    EXPECT_LE(drv.St.CtN, 500);
     img.SetClientSize(0, 0);
     drv.Resize();
-    EXPECT_GE(drv.Mtr, 1);
+    EXPECT_GE(drv.St.Mtr, 1);
     drv.FreeData();
-    EXPECT_FALSE(drv.Fcsr);
+    EXPECT_FALSE(drv.St.Fcsr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TinyImage,

@@ -32,9 +32,9 @@ TEST(XTHooks, TraceWithoutSamplesKeepsBackground) {
     GapDriver drv(&img, 25);
     auto rec = MakeRecord(49, 400, [](int, int) { return 4096; });
     drv.SetData(rec.get());
-    ASSERT_EQ(drv.gpT, 8);
+    ASSERT_EQ(drv.St.gpT, 8);
     drv.DecGap();  // density, gap 4
-    ASSERT_EQ(drv.gpT, 4);
+    ASSERT_EQ(drv.St.gpT, 4);
     for (int y : {0, 98, 99, 199}) {
         for (int x = 96; x < 100; ++x) EXPECT_EQ(drv.Mbmp.GetPixel(x, y), 0u) << x << "," << y;
         EXPECT_NE(drv.Mbmp.GetPixel(95, y), 0u) << y;
@@ -42,7 +42,7 @@ TEST(XTHooks, TraceWithoutSamplesKeepsBackground) {
     }
     drv.IncGap();
     drv.IncGap();  // wiggle, gap 16: trace 25's zero line at 24 * 16 + 32
-    ASSERT_EQ(drv.gpT, 16);
+    ASSERT_EQ(drv.St.gpT, 16);
     for (int y : {0, 50, 98}) {
         EXPECT_EQ(drv.Mbmp.GetPixel(416, y), 0u) << y;
         EXPECT_EQ(drv.Mbmp.GetPixel(400, y), 0xFFFFFFu) << y;  // trace 24

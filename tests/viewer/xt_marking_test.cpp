@@ -57,8 +57,8 @@ struct Marking {
     }
     bool AnyYellow() {
         const kvd::Bitmap& p = img.Picture();
-        for (int y = 0; y < drv.Vmh; ++y)
-            for (int x = 0; x < drv.Hmw; ++x)
+        for (int y = 0; y < drv.St.Vmh; ++y)
+            for (int x = 0; x < drv.St.Hmw; ++x)
                 if (p.GetPixel(x, y) == kYel) return true;
         return false;
     }
@@ -75,7 +75,7 @@ struct Marking {
 
 TEST(Marking, FirstPressStartsA32PixelMarkerAndItsReleaseMakesTheBand) {
     Marking m;
-    ASSERT_EQ(m.drv.gpT, 8);
+    ASSERT_EQ(m.drv.St.gpT, 8);
     m.Down(m.X(5), 100);
     EXPECT_EQ(m.M.Ccv, 5);
     EXPECT_EQ(m.M.Ctv, 84);
@@ -216,7 +216,7 @@ TEST(Marking, DensityGapTwoPicksEveryFourthTrace) {
     Marking m;
     m.drv.DecGap();
     m.drv.DecGap();
-    ASSERT_EQ(m.drv.gpT, 2);
+    ASSERT_EQ(m.drv.St.gpT, 2);
     m.Click(7, 100);
     EXPECT_EQ(m.zone.CntTrc1, 4);
     m.Click(13, 100);
@@ -321,9 +321,9 @@ TEST(Marking, ClearForgetsTheBandAndItsMarks) {
 
 TEST(Marking, ARecordOf3000TracesIsMarkedBeyondTrace2048) {
     Marking m(3000, 200);
-    ASSERT_EQ(m.drv.gpT, 1);
-    while (m.drv.Stt < 2300) {
-        m.drv.SftLeft(m.drv.Mtr - 1);
+    ASSERT_EQ(m.drv.St.gpT, 1);
+    while (m.drv.St.Stt < 2300) {
+        m.drv.SftLeft(m.drv.St.Mtr - 1);
         m.drv.ShowImg();
     }
     m.Click(2500, 100);

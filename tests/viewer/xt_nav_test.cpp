@@ -37,27 +37,27 @@ TEST(XTZoom, GapStepsAdjustShift) {
     Display d(800, 400);
     auto rec = MakeRecord(120, 1000, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.gpT, 4);
+    ASSERT_EQ(d.drv.St.gpT, 4);
     d.drv.IncGap();
-    EXPECT_EQ(d.drv.gpT, 8);
-    EXPECT_EQ(d.drv.Asc, 15);
-    EXPECT_EQ(d.drv.Mtr, 97);
+    EXPECT_EQ(d.drv.St.gpT, 8);
+    EXPECT_EQ(d.drv.St.Asc, 15);
+    EXPECT_EQ(d.drv.St.Mtr, 97);
     EXPECT_TRUE(d.drv.Fnew);
     d.drv.DecGap();
-    EXPECT_EQ(d.drv.gpT, 4);
-    EXPECT_EQ(d.drv.Asc, 11);
-    EXPECT_EQ(d.drv.Mtr, 200);
+    EXPECT_EQ(d.drv.St.gpT, 4);
+    EXPECT_EQ(d.drv.St.Asc, 11);
+    EXPECT_EQ(d.drv.St.Mtr, 200);
     d.drv.IncGap();
     d.drv.IncGap();
-    EXPECT_EQ(d.drv.gpT, 16);
-    EXPECT_EQ(d.drv.Asc, 14);
+    EXPECT_EQ(d.drv.St.gpT, 16);
+    EXPECT_EQ(d.drv.St.Asc, 14);
     for (int i = 0; i < 3; ++i) d.drv.IncGap();
-    EXPECT_EQ(d.drv.gpT, 128);
-    EXPECT_EQ(d.drv.Mtr, 3);
+    EXPECT_EQ(d.drv.St.gpT, 128);
+    EXPECT_EQ(d.drv.St.Mtr, 3);
     d.drv.IncGap();
     EXPECT_FALSE(d.drv.Fnew);
     for (int i = 0; i < 7; ++i) d.drv.DecGap();
-    EXPECT_EQ(d.drv.gpT, 1);
+    EXPECT_EQ(d.drv.St.gpT, 1);
     d.drv.DecGap();
     EXPECT_FALSE(d.drv.Fnew);
 }
@@ -66,10 +66,10 @@ TEST(XTZoom, NarrowAreaWidensDataBitmap) {
     Display d(300, 400);
     auto rec = MakeRecord(30, 100, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    while (d.drv.gpT < 64) d.drv.IncGap();
+    while (d.drv.St.gpT < 64) d.drv.IncGap();
     d.drv.IncGap();  // 300 / 128 - 3 < 1
-    EXPECT_EQ(d.drv.Mtr, 1);
-    EXPECT_EQ(d.drv.Mwd, 512);
+    EXPECT_EQ(d.drv.St.Mtr, 1);
+    EXPECT_EQ(d.drv.St.Mwd, 512);
     EXPECT_EQ(d.drv.Mbmp.Width(), 512);
 }
 
@@ -77,18 +77,18 @@ TEST(XTZoom, TimeCompressionLimits) {
     Display d(800, 400);
     auto rec = MakeRecord(24, 300, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.Tsc, 1);
+    ASSERT_EQ(d.drv.St.Tsc, 1);
     d.drv.IncTime();  // 300 rows remain
-    EXPECT_EQ(d.drv.Tsc, 2);
+    EXPECT_EQ(d.drv.St.Tsc, 2);
     d.drv.IncTime();  // 150 rows remain
-    EXPECT_EQ(d.drv.Tsc, 3);
+    EXPECT_EQ(d.drv.St.Tsc, 3);
     d.drv.IncTime();  // 100: refused
-    EXPECT_EQ(d.drv.Tsc, 3);
+    EXPECT_EQ(d.drv.St.Tsc, 3);
     EXPECT_FALSE(d.drv.Fnew);
     d.drv.DecTime();
     d.drv.DecTime();
     d.drv.DecTime();
-    EXPECT_EQ(d.drv.Tsc, 1);
+    EXPECT_EQ(d.drv.St.Tsc, 1);
     EXPECT_FALSE(d.drv.Fnew);
 }
 
@@ -97,17 +97,17 @@ TEST(XTZoom, ColourAndFill) {
     auto rec = MakeRecord(24, 300, [](int, int) { return 0; });
     d.drv.SetData(rec.get());  // wiggle
     d.drv.IncColor();
-    EXPECT_EQ(d.drv.colN, 0);
+    EXPECT_EQ(d.drv.St.colN, 0);
     EXPECT_TRUE(d.drv.Fnew);
     d.drv.ChangeBW();
-    EXPECT_FALSE(d.drv.FcBB);
+    EXPECT_FALSE(d.drv.St.FcBB);
     d.drv.DecGap();
     d.drv.DecGap();  // density
     d.drv.ChangeBW();
-    EXPECT_FALSE(d.drv.FcBB);
+    EXPECT_FALSE(d.drv.St.FcBB);
     for (int i = 1; i <= 4; ++i) {
         d.drv.IncColor();
-        EXPECT_EQ(d.drv.colN, i % 4);
+        EXPECT_EQ(d.drv.St.colN, i % 4);
         EXPECT_EQ(d.drv.Mbmp.GetPixel(0, 0), kvd::PltTab[i % 4][128]);
     }
 }
@@ -116,18 +116,18 @@ TEST(XTScroll, StepSizes) {
     Display d(800, 400);
     auto rec = MakeRecord(400, 1000, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.gpT, 2);
+    ASSERT_EQ(d.drv.St.gpT, 2);
     d.drv.stpLeft();
-    EXPECT_EQ(d.drv.Stt, 5);
+    EXPECT_EQ(d.drv.St.Stt, 5);
     d.drv.stpRight();
-    EXPECT_EQ(d.drv.Stt, 1);
+    EXPECT_EQ(d.drv.St.Stt, 1);
     d.drv.stpRight();
     EXPECT_FALSE(d.drv.Fnew);
-    ASSERT_EQ(d.drv.Tsc, 2);
+    ASSERT_EQ(d.drv.St.Tsc, 2);
     d.drv.stpUp();
-    EXPECT_EQ(d.drv.Pge, 2);
+    EXPECT_EQ(d.drv.St.Pge, 2);
     d.drv.stpDown();
-    EXPECT_EQ(d.drv.Pge, 0);
+    EXPECT_EQ(d.drv.St.Pge, 0);
     d.drv.stpDown();
     EXPECT_FALSE(d.drv.Fnew);
 }
@@ -137,29 +137,29 @@ TEST(XTScroll, UpStopsTwoStepsBeforeEnd) {
     auto rec = MakeRecord(24, 1000, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
     d.drv.DecTime();  // Tsc 1
-    ASSERT_EQ(d.drv.Pglm, 100);
+    ASSERT_EQ(d.drv.St.Pglm, 100);
     int n = 0;
     do {
         d.drv.stpUp();
         ++n;
     } while (d.drv.Fnew && n < 1000);
-    EXPECT_EQ(d.drv.Pge, 98);
+    EXPECT_EQ(d.drv.St.Pge, 98);
 }
 
 TEST(XTScroll, WiggleStepsOneTraceToTheLast) {
     Display d(800, 400);
     auto rec = MakeRecord(24, 300, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.Mtr, 47);
+    ASSERT_EQ(d.drv.St.Mtr, 47);
     for (int i = 2; i <= 24; ++i) {
         d.drv.stpLeft();
-        EXPECT_EQ(d.drv.Stt, i);
+        EXPECT_EQ(d.drv.St.Stt, i);
     }
     d.drv.stpLeft();
     EXPECT_FALSE(d.drv.Fnew);
     for (int i = 23; i >= 1; --i) {
         d.drv.stpRight();
-        EXPECT_EQ(d.drv.Stt, i);
+        EXPECT_EQ(d.drv.St.Stt, i);
     }
 }
 
@@ -167,11 +167,11 @@ TEST(XTScroll, DensityStepMovesPictureEightPixels) {
     Display d(800, 400);
     auto rec = MakeRecord(1000, 400, Noise);
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.gpT, 1);
+    ASSERT_EQ(d.drv.St.gpT, 1);
     d.drv.IncGap();
     const kvd::Bitmap before = d.drv.Mbmp;
     d.drv.stpLeft();
-    EXPECT_EQ(d.drv.Stt, 5);
+    EXPECT_EQ(d.drv.St.Stt, 5);
     for (int y = 0; y < 400; y += 7)
         for (int x = 0; x < 792; x += 3) ASSERT_EQ(d.drv.Mbmp.GetPixel(x, y), before.GetPixel(x + 8, y));
     // What was shown is what the second bitmap holds.
@@ -197,9 +197,9 @@ protected:
         d = std::make_unique<Display>(c.w, c.h);
         rec = MakeRecord(c.nch, c.tsz, Noise);
         d->drv.SetData(rec.get());
-        while (d->drv.gpT < c.gap) d->drv.IncGap();
-        while (d->drv.gpT > c.gap) d->drv.DecGap();
-        ASSERT_EQ(d->drv.gpT, c.gap);
+        while (d->drv.St.gpT < c.gap) d->drv.IncGap();
+        while (d->drv.St.gpT > c.gap) d->drv.DecGap();
+        ASSERT_EQ(d->drv.St.gpT, c.gap);
         if (c.resize) d->drv.Resize();
     }
 
@@ -220,16 +220,16 @@ protected:
         kvd::TXTMntDrv& v = d->drv;
         const kvd::Bitmap scrolled = v.Mbmp;
         v.Redraw();
-        const bool wiggle = v.gpT >= 8;
+        const bool wiggle = v.St.gpT >= 8;
         int bad = 0;
-        for (int y = 0; y < v.Mht && bad < 5; ++y) {
-            if (wiggle && (op == Op::Up || op == Op::Down) && (y == 0 || y == v.Mht - 1)) continue;
-            for (int x = 0; x < v.Mwd && bad < 5; ++x) {
-                if (wiggle && op == Op::Left && x < v.gpT) continue;
-                if (wiggle && op == Op::Right && x >= (v.Mtr + 2) * v.gpT) continue;
+        for (int y = 0; y < v.St.Mht && bad < 5; ++y) {
+            if (wiggle && (op == Op::Up || op == Op::Down) && (y == 0 || y == v.St.Mht - 1)) continue;
+            for (int x = 0; x < v.St.Mwd && bad < 5; ++x) {
+                if (wiggle && op == Op::Left && x < v.St.gpT) continue;
+                if (wiggle && op == Op::Right && x >= (v.St.Mtr + 2) * v.St.gpT) continue;
                 if (scrolled.GetPixel(x, y) != v.Mbmp.GetPixel(x, y)) {
-                    ADD_FAILURE() << what << " differs at " << x << "," << y << " Stt " << v.Stt << " Pge "
-                                  << v.Pge;
+                    ADD_FAILURE() << what << " differs at " << x << "," << y << " Stt " << v.St.Stt << " Pge "
+                                  << v.St.Pge;
                     ++bad;
                 }
             }
@@ -254,7 +254,7 @@ TEST_P(ScrollEqualsRedraw, RandomSteps) {
     std::mt19937 rng(12345);
     for (int i = 0; i < 120; ++i) {
         const Op op = static_cast<Op>(rng() % 4);
-        const int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(d->drv.Mtr + 3));
+        const int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(d->drv.St.Mtr + 3));
         Apply(op, op == Op::Up || op == Op::Down ? 1 + n % 4 : n);
         Check(op, "random step " + std::to_string(i));
     }
@@ -295,7 +295,7 @@ TEST_F(XTCursor, ModeSwapsMouseHandlersAndWritesTexts) {
     d.img.SetHandlers({[&](kvd::MouseButton, unsigned, int, int) { ++ownDowns; }, {}, {}});
     Load(24, 1000);
     d.drv.SetCsrMode(true);
-    EXPECT_TRUE(d.drv.Fcsr);
+    EXPECT_TRUE(d.drv.St.Fcsr);
     EXPECT_EQ(d.drv.Mcsr.CCol, 0x00FFFFu);  // wiggle mode
     EXPECT_EQ(trn, "1");
     EXPECT_EQ(tim, "    0.50ms");  // sample 2 (first row at Tsc 2), 0.25 ms
@@ -303,8 +303,8 @@ TEST_F(XTCursor, ModeSwapsMouseHandlersAndWritesTexts) {
     // A click moves the cursor: x 80 is trace 4's zero line.
     d.img.Handlers().down(kvd::MouseButton::Left, 0, 80, 49);
     EXPECT_EQ(ownDowns, 0);
-    EXPECT_EQ(d.drv.CcN, 4);
-    EXPECT_EQ(d.drv.CtN, 100);
+    EXPECT_EQ(d.drv.St.CcN, 4);
+    EXPECT_EQ(d.drv.St.CtN, 100);
     EXPECT_EQ(tim, "   25.00ms");
     EXPECT_EQ(smp, "4100");
     EXPECT_EQ(d.img.Picture().GetPixel(80, 49), 0x00FFFFu);
@@ -315,29 +315,29 @@ TEST_F(XTCursor, ModeSwapsMouseHandlersAndWritesTexts) {
 
 TEST_F(XTCursor, ClampOntoDisplayedRows) {
     Load(24, 5000);
-    d.drv.Tsc = 3;
-    d.drv.Pge = 0;
-    d.drv.CtN = 8;
+    d.drv.St.Tsc = 3;
+    d.drv.St.Pge = 0;
+    d.drv.St.CtN = 8;
     d.drv.ClampCsr();
-    EXPECT_EQ(d.drv.CtN, 6);
-    d.drv.CtN = 2;
+    EXPECT_EQ(d.drv.St.CtN, 6);
+    d.drv.St.CtN = 2;
     d.drv.ClampCsr();
-    EXPECT_EQ(d.drv.CtN, 3);
-    d.drv.CtN = 5000;
+    EXPECT_EQ(d.drv.St.CtN, 3);
+    d.drv.St.CtN = 5000;
     d.drv.ClampCsr();
-    EXPECT_EQ(d.drv.CtN, 399 * 3);  // the row above the bottom one
+    EXPECT_EQ(d.drv.St.CtN, 399 * 3);  // the row above the bottom one
 }
 
 TEST_F(XTCursor, ClickLeftOfFirstTraceLandsOnIt) {
     Load(48, 400);
-    ASSERT_EQ(d.drv.gpT, 8);
+    ASSERT_EQ(d.drv.St.gpT, 8);
     d.drv.SetCsrMode(true);
     d.drv.PutCsrXY(3, 10);
-    EXPECT_EQ(d.drv.CcN, 1);
+    EXPECT_EQ(d.drv.St.CcN, 1);
     d.drv.PutCsrXY(9, 10);
-    EXPECT_EQ(d.drv.CcN, 1);
+    EXPECT_EQ(d.drv.St.CcN, 1);
     d.drv.PutCsrXY(21, 10);
-    EXPECT_EQ(d.drv.CcN, 2);
+    EXPECT_EQ(d.drv.St.CcN, 2);
 }
 
 TEST_F(XTCursor, MovesScrollAtTheEdges) {
@@ -345,46 +345,46 @@ TEST_F(XTCursor, MovesScrollAtTheEdges) {
     d.drv.DecTime();  // Tsc 1, 400 rows of 1000 samples
     d.drv.SetCsrMode(true);
     for (int i = 0; i < 398; ++i) d.drv.CsrDown();
-    EXPECT_EQ(d.drv.CtN, 399);
-    EXPECT_EQ(d.drv.Pge, 0);
+    EXPECT_EQ(d.drv.St.CtN, 399);
+    EXPECT_EQ(d.drv.St.Pge, 0);
     d.drv.CsrDown();  // would reach the bottom row: scrolls one step
-    EXPECT_EQ(d.drv.Pge, 1);
-    EXPECT_EQ(d.drv.CtN, 400);
-    d.drv.Pge = 0;
+    EXPECT_EQ(d.drv.St.Pge, 1);
+    EXPECT_EQ(d.drv.St.CtN, 400);
+    d.drv.St.Pge = 0;
     d.drv.Redraw();
-    d.drv.CtN = 1;
+    d.drv.St.CtN = 1;
     d.drv.CsrUp();
     EXPECT_FALSE(d.drv.Fnew);
     // To the end of the record: refused within Tsc samples of it.
     for (int i = 0; i < 2000; ++i) d.drv.CsrDown();
-    EXPECT_EQ(d.drv.CtN, 999);
-    EXPECT_EQ(d.drv.Pge, 60);  // the cursor's row is the view's last but one
+    EXPECT_EQ(d.drv.St.CtN, 999);
+    EXPECT_EQ(d.drv.St.Pge, 60);  // the cursor's row is the view's last but one
     d.drv.CsrDown();
     EXPECT_FALSE(d.drv.Fnew);
     for (int i = 0; i < 30; ++i) d.drv.CsrRight();
-    EXPECT_EQ(d.drv.CcN, 24);
+    EXPECT_EQ(d.drv.St.CcN, 24);
     d.drv.CsrRight();
     EXPECT_FALSE(d.drv.Fnew);
     for (int i = 0; i < 30; ++i) d.drv.CsrLeft();
-    EXPECT_EQ(d.drv.CcN, 1);
+    EXPECT_EQ(d.drv.St.CcN, 1);
 }
 
 TEST_F(XTCursor, HorizontalMovesFollowTheView) {
     Load(400, 300);
-    ASSERT_EQ(d.drv.gpT, 2);
+    ASSERT_EQ(d.drv.St.gpT, 2);
     d.drv.SetCsrMode(true);
     for (int i = 0; i < 399; ++i) {
         d.drv.CsrRight();
-        ASSERT_GE(d.drv.CcN, d.drv.Stt);
-        ASSERT_LE(d.drv.CcN, d.drv.Stt + d.drv.Mtr - 1);
+        ASSERT_GE(d.drv.St.CcN, d.drv.St.Stt);
+        ASSERT_LE(d.drv.St.CcN, d.drv.St.Stt + d.drv.St.Mtr - 1);
     }
-    EXPECT_EQ(d.drv.CcN, 400);
+    EXPECT_EQ(d.drv.St.CcN, 400);
     EXPECT_EQ(trn, "400");
     for (int i = 0; i < 399; ++i) {
         d.drv.CsrLeft();
-        ASSERT_GE(d.drv.CcN, d.drv.Stt);
+        ASSERT_GE(d.drv.St.CcN, d.drv.St.Stt);
     }
-    EXPECT_EQ(d.drv.Stt, 1);
+    EXPECT_EQ(d.drv.St.Stt, 1);
 }
 
 TEST_F(XTCursor, RedrawWhileShownLeavesNoStaleSquare) {
@@ -398,8 +398,8 @@ TEST_F(XTCursor, RedrawWhileShownLeavesNoStaleSquare) {
     kvd::Bitmap expect = d.img.Picture();
     d.drv.ShowImg();
     EXPECT_EQ(d.img.Picture(), expect);
-    for (int y = 0; y < d.drv.Vmh; y += 5)
-        for (int x = 0; x < d.drv.Hmw; x += 3)
+    for (int y = 0; y < d.drv.St.Vmh; y += 5)
+        for (int x = 0; x < d.drv.St.Hmw; x += 3)
             ASSERT_EQ(d.img.Picture().GetPixel(x, y), d.drv.Mbmp.GetPixel(x, y));
 }
 
@@ -409,12 +409,12 @@ TEST_F(XTCursor, FreeDataEndsCursorMode) {
     Load(24, 1000);
     d.drv.SetCsrMode(true);
     d.drv.FreeData();
-    EXPECT_FALSE(d.drv.Fcsr);
+    EXPECT_FALSE(d.drv.St.Fcsr);
     EXPECT_FALSE(d.drv.Mcsr.MTimer.Enabled());
     d.img.Handlers().down(kvd::MouseButton::Left, 0, 10, 10);
     EXPECT_EQ(ownDowns, 1);
     d.drv.SetCsrMode(true);  // without a record: stays off
-    EXPECT_FALSE(d.drv.Fcsr);
+    EXPECT_FALSE(d.drv.St.Fcsr);
 }
 
 TEST_F(XTCursor, HandCursorOverData) {

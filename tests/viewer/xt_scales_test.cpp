@@ -42,8 +42,8 @@ TEST(XTScales, TraceBarPartOfTheRecord) {
     Display d(402, 300);
     auto rec = MakeRecord(200, 100, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    d.drv.Mtr = 50;
-    d.drv.Stt = 51;
+    d.drv.St.Mtr = 50;
+    d.drv.St.Stt = 51;
     d.drv.DrawScales();
     ExpectBar(d.drv.Hbmp, 402, true, 101, 200);
 }
@@ -52,7 +52,7 @@ TEST(XTScales, TraceBarWholeRecord) {
     Display d(402, 300);
     auto rec = MakeRecord(200, 100, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    ASSERT_GE(d.drv.Mtr, 200);
+    ASSERT_GE(d.drv.St.Mtr, 200);
     ExpectBar(d.drv.Hbmp, 402, true, 1, 400);
 }
 
@@ -61,9 +61,9 @@ TEST(XTScales, TraceBarOfHugeSeriesDoesNotOverflow) {
     Display d(1900, 300);
     auto rec = MakeRecord(1, 10, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    d.drv.Gnch = 2000000;
-    d.drv.Mtr = 1900;
-    d.drv.Stt = 500001;
+    d.drv.St.Gnch = 2000000;
+    d.drv.St.Mtr = 1900;
+    d.drv.St.Stt = 500001;
     d.drv.DrawScales();
     // p = 500000 * 1898 / 2e6 = 474.5 -> 474 (even); q = 1.8031 -> 2.
     ExpectBar(d.drv.Hbmp, 1900, true, 475, 476);
@@ -73,8 +73,8 @@ TEST(XTScales, TimeBarPartOfTheRecord) {
     Display d(400, 401);
     auto rec = MakeRecord(24, 1000, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    d.drv.Tsc = 1;
-    d.drv.Pge = 10;
+    d.drv.St.Tsc = 1;
+    d.drv.St.Pge = 10;
     d.drv.DrawScales();
     ExpectBar(d.drv.Vbmp, 402, false, 41, 200);
 }
@@ -83,7 +83,7 @@ TEST(XTScales, TimeTextsOnTheLines) {
     Display d(800, 400);
     auto rec = MakeRecord(24, 400, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.Tsc, 1);
+    ASSERT_EQ(d.drv.St.Tsc, 1);
     const kvd::Bitmap& v = d.drv.Vbmp;
     // "    0.00" at (5, 0): first block at character 4.
     EXPECT_EQ(v.GetPixel(5 + 20 + 1, 1), kB);
@@ -105,7 +105,7 @@ TEST(XTScales, LabelsOfTheTraceScale) {
     Display d(800, 400);
     auto rec = MakeRecord(24, 400, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.gpT, 16);
+    ASSERT_EQ(d.drv.St.gpT, 16);
     const kvd::Bitmap& h = d.drv.Hbmp;
     // "Trace No. 1" from x 0; "24" at 23 * 16 + 32 = 400.
     EXPECT_EQ(h.GetPixel(1, 6), kB);
@@ -115,7 +115,7 @@ TEST(XTScales, LabelsOfTheTraceScale) {
     // Scrolled to the last trace the number would sit left of the left
     // label: it moves to the label's end + 8.
     for (int i = 0; i < 23; ++i) d.drv.stpLeft();
-    ASSERT_EQ(d.drv.Stt, 24);
+    ASSERT_EQ(d.drv.St.Stt, 24);
     EXPECT_EQ(h.GetPixel(69, 6), kB);  // "Trace No. 24" is 60 wide
     EXPECT_EQ(h.GetPixel(66, 6), kW);
 }
@@ -124,7 +124,7 @@ TEST(XTScales, RightLabelEndsAtDataWidth) {
     Display d(800, 400);
     auto rec = MakeRecord(400, 400, [](int, int) { return 0; });
     d.drv.SetData(rec.get());
-    ASSERT_EQ(d.drv.gpT, 2);
+    ASSERT_EQ(d.drv.St.gpT, 2);
     // "400" (15 wide) at 800 - 15.
     EXPECT_EQ(d.drv.Hbmp.GetPixel(786, 6), kB);
     EXPECT_EQ(d.drv.Hbmp.GetPixel(784, 6), kW);
@@ -157,8 +157,8 @@ protected:
     void SetUp() override {
         rec = MakeRecord(120, 400, [](int, int) { return 0; });
         d.drv.SetData(rec.get());
-        ASSERT_EQ(d.drv.gpT, 4);
-        ASSERT_EQ(d.drv.Tsc, 1);
+        ASSERT_EQ(d.drv.St.gpT, 4);
+        ASSERT_EQ(d.drv.St.Tsc, 1);
         zone.SetTrcs(120);
         for (int t = 10; t <= 20; ++t) {
             zone.CntTop[t] = 50;
@@ -207,7 +207,7 @@ TEST_F(XTZone, OutlineOnKeyTraces) {
 }
 
 TEST_F(XTZone, OutlineRunsOnFromBeyondTheLeftEdge) {
-    d.drv.Stt = 13;
+    d.drv.St.Stt = 13;
     d.drv.Redraw();
     d.drv.ShowImg();
     // L moves back to key trace 11 (x -6): the top line from there to key 15
@@ -217,7 +217,7 @@ TEST_F(XTZone, OutlineRunsOnFromBeyondTheLeftEdge) {
 }
 
 TEST_F(XTZone, ZoneLeftOfTheViewDrawsNothing) {
-    d.drv.Stt = 21;
+    d.drv.St.Stt = 21;
     d.drv.Redraw();
     EXPECT_FALSE(d.drv.MkinVw());
     d.drv.ShowImg();
@@ -239,6 +239,48 @@ TEST_F(XTZone, DisplayWithoutZoneDrawsNoOutline) {
     EXPECT_FALSE(d.drv.MkinVw());
     d.drv.ShowImg();
     EXPECT_EQ(d.drv.Sbmp(), d.drv.Mbmp);
+}
+
+TEST(XTZoneRenderer, OutlinesTracesOfALongRecordFromABuiltState) {
+    // The renderer needs no driver: a state of a 4000-trace record viewed
+    // from trace 2990 in density mode with gap 4.
+    kvd::CntZone zone(4000);
+    for (int t = 3000; t <= 3010; ++t) {
+        zone.CntTop[t] = 20;
+        zone.CntBtm[t] = 60;
+    }
+    zone.CntKey[3000] = zone.CntKey[3010] = true;
+    zone.CntMode = 1;
+    zone.CntTrc1 = 3000;
+    zone.CntTrc2 = 3010;
+    zone.CntSmp1 = 20;
+    zone.CntSmp2 = 60;
+    kvd::XTMntState st;
+    st.Fdata = true;
+    st.Gnch = 4000;
+    st.Gtsz = 400;
+    st.Mwd = 800;
+    st.Mht = 400;
+    st.SetGap(4);
+    st.Mtr = 200;
+    st.Stt = 2990;
+    st.Zone = &zone;
+    ASSERT_TRUE(st.ZoneInView());
+    kvd::Bitmap b(800, 400, kB);
+    kvd::DrawZoneOutline(st, b);
+    // Trace 3000 at (3000 - 2990) * 4 + 2, trace 3010 at 82; rows 19..60.
+    for (int x : {42, 43, 82, 83}) {
+        EXPECT_EQ(b.GetPixel(x, 19), kY) << x;
+        EXPECT_EQ(b.GetPixel(x, 40), kY) << x;
+        EXPECT_EQ(b.GetPixel(x, 60), kY) << x;
+        EXPECT_EQ(b.GetPixel(x, 61), kB) << x;
+    }
+    EXPECT_EQ(b.GetPixel(62, 40), kB);  // no key trace between
+    EXPECT_EQ(b.GetPixel(62, 19), kY);  // the top line
+    st.Zone = nullptr;
+    kvd::Bitmap c(800, 400, kB);
+    kvd::DrawZoneOutline(st, c);
+    EXPECT_EQ(c, kvd::Bitmap(800, 400, kB));
 }
 
 TEST(CntZoneTables, SizedForTheRecordWithoutLimit) {
@@ -289,7 +331,7 @@ TEST(XTPaletteKey, WiggleKey) {
     d.drv.SetData(rec.get());
     const int anchor[16] = {16, 23, 28, 31, 32, 30, 25, 19, 13, 7, 2, 0, 1, 4, 9, 16};
     for (bool fill : {true, false}) {
-        if (d.drv.FcBB != fill) d.drv.ChangeBW();
+        if (d.drv.St.FcBB != fill) d.drv.ChangeBW();
         FakeImage key(32, 16);
         d.drv.fillPltImg(key);
         const kvd::Bitmap& k = key.Picture();

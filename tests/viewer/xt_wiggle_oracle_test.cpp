@@ -24,17 +24,17 @@ kvd::Bitmap Reference(const kvd::TXTMntDrv& v, const kvd::TrcSet& rec) {
     kvd::Canvas c(b);
     c.pen.color = 0xFFFFFF;
     c.brush.color = 0xFFFFFF;
-    const int R1 = 0, R2 = v.Mht - 1;
-    for (int t = std::max(v.Stt - 2, 1); t <= std::min(v.Stt + v.Mtr + 1, v.Gnch); ++t) {
-        const int x0 = (t - v.Stt) * v.gpT + v.dtA;
+    const int R1 = 0, R2 = v.St.Mht - 1;
+    for (int t = std::max(v.St.Stt - 2, 1); t <= std::min(v.St.Stt + v.St.Mtr + 1, v.St.Gnch); ++t) {
+        const int x0 = (t - v.St.Stt) * v.St.gpT + v.St.dtA;
         for (int r = R1; r <= R2; ++r) {
             const long long s =
-                static_cast<long long>(v.Pge) * v.Pgsz + static_cast<long long>(r + 1) * v.Tsc;
-            if (s > v.Gtsz) break;
+                static_cast<long long>(v.St.Pge) * v.St.Pgsz + static_cast<long long>(r + 1) * v.St.Tsc;
+            if (s > v.St.Gtsz) break;
             const std::int32_t sample = rec.TrcpA[t - 1][s - 1];
             long long mag = sample < 0 ? -static_cast<long long>(sample) : sample;
-            mag >>= v.Asc;
-            const long long a = std::clamp<long long>(sample < 0 ? -mag : mag, -v.dtA, v.dtA - 1);
+            mag >>= v.St.Asc;
+            const long long a = std::clamp<long long>(sample < 0 ? -mag : mag, -v.St.dtA, v.St.dtA - 1);
             const int x = x0 + static_cast<int>(a);
             if (r == R1) {
                 c.SetPixel(x, r, 0xFFFFFF);
@@ -42,14 +42,14 @@ kvd::Bitmap Reference(const kvd::TXTMntDrv& v, const kvd::TrcSet& rec) {
             } else {
                 c.LineTo(x, r);
             }
-            if (v.FcBB && a > 0) {
+            if (v.St.FcBB && a > 0) {
                 c.LineTo(x0 - 1, r);
                 c.MoveTo(x, r);
-            } else if (r == R2 || s + v.Tsc > v.Gtsz) {
+            } else if (r == R2 || s + v.St.Tsc > v.St.Gtsz) {
                 c.SetPixel(x, r, 0xFFFFFF);
             }
-            const long long tm = (v.DlsN + s) % (100LL * v.Tsc);
-            if ((tm < 0 ? -tm : tm) < v.Tsc) c.FillRect({x0 - v.dtA, r, x0 + v.dtA, r + 1});
+            const long long tm = (v.St.DlsN + s) % (100LL * v.St.Tsc);
+            if ((tm < 0 ? -tm : tm) < v.St.Tsc) c.FillRect({x0 - v.St.dtA, r, x0 + v.St.dtA, r + 1});
         }
     }
     return b;
@@ -75,15 +75,15 @@ TEST_P(WiggleOracle, MatchesCanvasReference) {
     auto rec = MakeRecord(
         c.nch, c.tsz, [&](int, int) { return u(rng); }, 0.00025f, c.dls);
     drv.SetData(rec.get());
-    while (drv.gpT < c.gap) drv.IncGap();
-    while (drv.gpT > c.gap) drv.DecGap();
-    if (drv.FcBB != c.fill) drv.ChangeBW();
-    drv.Stt = c.stt;
+    while (drv.St.gpT < c.gap) drv.IncGap();
+    while (drv.St.gpT > c.gap) drv.DecGap();
+    if (drv.St.FcBB != c.fill) drv.ChangeBW();
+    drv.St.Stt = c.stt;
     drv.Redraw();
     const kvd::Bitmap ref = Reference(drv, *rec);
     int bad = 0;
-    for (int y = 0; y < drv.Mht && bad < 5; ++y)
-        for (int x = 0; x < drv.Mwd && bad < 5; ++x)
+    for (int y = 0; y < drv.St.Mht && bad < 5; ++y)
+        for (int x = 0; x < drv.St.Mwd && bad < 5; ++x)
             if (drv.Mbmp.GetPixel(x, y) != ref.GetPixel(x, y)) {
                 ADD_FAILURE() << "pixel " << x << "," << y;
                 ++bad;

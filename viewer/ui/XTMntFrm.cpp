@@ -356,7 +356,7 @@ void TXTMntForm::BuildControls() {
         for (QToolButton* b : family) Rpt->Attach(b, step, family.front());
     // The cursor's left and right pause 25 ms between repeats in wiggle
     // display, where a step is quick.
-    auto wigglePause = [this] { return Mdrv->gpT >= 8 ? 25 : 0; };
+    auto wigglePause = [this] { return Mdrv->St.Wiggle() ? 25 : 0; };
     Rpt->Attach(
         CRBBtn, [this] { Mdrv->CsrRight(); }, nullptr, wigglePause);
     Rpt->Attach(
@@ -860,7 +860,7 @@ void TXTMntForm::ShowGain() {
     Mdrv->fillPltImg(*ColImg);
     GnUpDn->SetPosition(g);
     GnSTxt->setText(GainText(g));
-    const bool wiggle = Mdrv->gpT >= 8;
+    const bool wiggle = Mdrv->St.Wiggle();
     ColSBtn->setVisible(!wiggle);
     BWSBtn->setVisible(wiggle);
 }

@@ -99,7 +99,7 @@ TEST_F(XTPageTest, AGoodRecordLoadsWithoutAQuestion) {
     EXPECT_EQ(kvd::qt::FromQ(page->FbndMsg->text()), "没有F-K域数据");
     EXPECT_FALSE(page->FbndMsg->isHidden());
     EXPECT_EQ(Text(page->STrEdt), " 1");
-    EXPECT_TRUE(page->Mdrv->Fdata);
+    EXPECT_TRUE(page->Mdrv->St.Fdata);
     EXPECT_TRUE(page->Mspc->St().Fdata);
     EXPECT_TRUE(page->Fspcok);
     EXPECT_EQ(Posted(), (std::vector<PostLog::Msg>{{kvd::XTMsg, kvd::xtmsg::Loaded, 0}}));

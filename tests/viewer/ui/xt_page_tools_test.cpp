@@ -150,7 +150,7 @@ TEST_F(XTTools, AMarkedBandByMouseIsCut) {
     UserSelects(TXTMntForm::CntSht);
     ASSERT_TRUE(page->Mcnt->Fenb);
     const kvd::TXTMntDrv& d = *page->Mdrv;
-    ASSERT_EQ(d.Tsc, 1);
+    ASSERT_EQ(d.St.Tsc, 1);
     const QPoint at(d.TrcX(3), d.SmpY(120));
     QTest::mousePress(page->DspImg, Qt::LeftButton, {}, at);
     EXPECT_EQ(page->DspImg->cursor().shape(), Qt::CrossCursor);
@@ -402,12 +402,12 @@ TEST_F(XTSave, ThePictureIsTheDisplayBitmapAndAnOldOneIsReplacedAfterOneQuestion
 TEST_F(XTTools, GainReadOutAndTheFillButtonFollowTheGap) {
     Take(CutRecord());
     UserSelects(TXTMntForm::VwSht);
-    ASSERT_GE(page->Mdrv->gpT, 8);
-    while (page->Mdrv->gpT > 4) Click(page->ZLSBtn);
+    ASSERT_GE(page->Mdrv->St.gpT, 8);
+    while (page->Mdrv->St.gpT > 4) Click(page->ZLSBtn);
     EXPECT_FALSE(page->ColSBtn->isHidden());
     EXPECT_TRUE(page->BWSBtn->isHidden());
     Click(page->ZRSBtn);
-    ASSERT_EQ(page->Mdrv->gpT, 8);
+    ASSERT_EQ(page->Mdrv->St.gpT, 8);
     EXPECT_TRUE(page->ColSBtn->isHidden());
     EXPECT_FALSE(page->BWSBtn->isHidden());
     EXPECT_EQ(page->GnUpDn->Position(), page->Mdrv->GetGain());
@@ -427,7 +427,7 @@ TEST_F(XTTools, GainReadOutAndTheFillButtonFollowTheGap) {
 
 TEST_F(XTTools, TheCursorModeAndTheMarkingAreNeverOnTogether) {
     Take(CutRecord());
-    auto both = [&] { return std::make_pair(page->Mdrv->Fcsr, page->Mcnt->Fenb); };
+    auto both = [&] { return std::make_pair(page->Mdrv->St.Fcsr, page->Mcnt->Fenb); };
     UserSelects(TXTMntForm::CntSht);
     EXPECT_EQ(both(), std::make_pair(false, true));
     UserSelects(TXTMntForm::CsrSht);
