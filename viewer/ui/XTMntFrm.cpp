@@ -456,8 +456,12 @@ void TXTMntForm::ClearData() {
 
 void TXTMntForm::JointoData(std::unique_ptr<TrcSet> P) {
     if (!P || !P->OK || !P->Hdr || !RecordUsable(P->Nch, P->Tsz, P->Hdr->Srt)) return;
-    if (Ws.Ptst && ReleaseRecord) ReleaseRecord();
     Mcnt->SetEnabled(false);
+    if (Ws.Ptst) {
+        // Taken without a clear: whoever shows the old record lets go first.
+        if (ReleaseRecord) ReleaseRecord();
+        Mdrv->FreeData();
+    }
     Ws.Ptst = std::move(P);
     Pctst.reset();
     Ws.Pdtst.reset();
