@@ -144,19 +144,23 @@ public:
     // computed is left out with a message. A model that comes with the
     // record is fitted once and shown with its table. True when taken.
     bool TakeRecord(const ZVFilRcd& Fil);
-    void ClearPage();
+    // Empties the page; a page with more images clears those too.
+    virtual void ClearPage();
     // Places the controls, repaints the plot (with a shown cursor and, on
-    // the file and saving sheets, a written model's table).
-    void ResizePage();
+    // the file and saving sheets, a written model's table); a page with
+    // more images repaints each.
+    virtual void ResizePage();
     // The record's model curves over its band into M, then (Curves back)
     // posted; only with a model of at least two layers and a usable band.
     void BackCurves(FVMtxRcd& M);
 
     // ---- handlers (what a click runs) ----
+    // The pages that build no model override the load button, the sheet
+    // change and the scale buttons; the rest is shared as it stands.
     virtual void LdFBtnClick();
     virtual void LdCFBtnClick() {}
     virtual void LdBFBtnClick() {}
-    void MPCtlChange();
+    virtual void MPCtlChange();
     void MNewBtnClick();
     void MLyrBtnClick();
     void MFitBtnClick();
@@ -175,7 +179,7 @@ public:
     void SvPicBtnClick();
     void PrtPicBtnClick();
     // A scale button: the step; on the saving sheet also the table when written.
-    void ScaleBtnClick(ScaleStep s, bool saveSheet);
+    virtual void ScaleBtnClick(ScaleStep s, bool saveSheet);
 
     // ---- shared steps ----
     void InitMdl();

@@ -20,9 +20,11 @@
 #include "records/KVDFile.h"
 #include "tests/support/paths.h"
 #include "tests/support/post_log.h"
+#include "tests/support/xf_curves.h"
 #include "tests/support/zvf_builder.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTabBar>
 #include <QTest>
 
@@ -300,7 +302,9 @@ TEST_F(ZVPageTest, TheCursorWalksDownTheCurveAndLayersFollowIt) {
     EXPECT_EQ(page->CsrUpDn->Max(), last);
     EXPECT_EQ(page->Mdrv->Csr.CsrI, last);
     const float z0 = static_cast<float>(0.5L * R.Vr[last] / R.Fq[last]);
-    EXPECT_EQ(Text(page->CsrEdt), " " + kvd::FmtF(z0, 7, 2) + "m / " + kvd::FmtF(R.Vr[last], 7, 1) + "m/s");
+    EXPECT_EQ(Text(page->CsrEdt).substr(1),
+              kvd::FmtF(z0, 7, 2) + "m / " + kvd::FmtF(R.Vr[last], 7, 1) + "m/s");
+    EXPECT_EQ(Text(page->CsrEdt).front(), ' ');
 
     // Layer 1 ends at the shallowest point, 1.03 times its velocity.
     Click(page->MLyrBtn);
@@ -379,7 +383,7 @@ TEST_F(ZVPageTest, TheCursorIsDraggedToThePointNearestTheRelease) {
     EXPECT_EQ(page->Mdrv->Csr.CsrI, target);
     EXPECT_EQ(page->CsrUpDn->Position(), target);
     const float z = static_cast<float>(0.5L * R.Vr[target] / R.Fq[target]);
-    EXPECT_EQ(Text(page->CsrEdt).substr(0, 8), " " + kvd::FmtF(z, 7, 2));
+    EXPECT_EQ(Text(page->CsrEdt).substr(1, 7), kvd::FmtF(z, 7, 2));
     // Elsewhere on the plot nothing is dragged.
     QTest::mousePress(page->DspImg, Qt::LeftButton, {}, {x, ty + 40});
     EXPECT_FALSE(page->Fmvcsr);
@@ -700,6 +704,47 @@ TEST_F(ZVPageTest, ScaleButtonsStepTheDriverAndKeepTheTableOnTheSavingSheet) {
     EXPECT_TRUE(tableShown());
     page->Mdrv->BmptoImg();
     EXPECT_FALSE(tableShown());
+}
+
+// A curve the engines made from a dispersive record, as the X-F page hands
+// it over: a model built down it, checked, passed on and fitted; the window
+// shows the driver's picture as it stands.
+TEST_F(ZVPageTest, AModelIsBuiltAndFittedOnACurveFromARecord) {
+    kvdtest::XFCurves xf;
+    ASSERT_TRUE(kvdtest::MakeXFCurves(xf));
+    page->JointoData(xf.C);
+    ASSERT_TRUE(page->Fdata);
+    const int n = page->Mfil.FVlm;
+    ASSERT_GT(n, 40);
+    UserSelects(TZVMntForm::MdlSht);
+    for (int l = 0; l < 3; ++l) {
+        Click(page->MLyrBtn);
+        for (int i = 0; i < n / 4; ++i) page->CsrUpDn->Step(UDBtn::Prev);
+    }
+    ASSERT_EQ(page->Mmdl.Lyrlm, 3);
+    Click(page->MFitBtn);
+    Click(page->TFtBtn);
+    ASSERT_TRUE(page->Ffit);
+    UserSelects(TZVMntForm::AFtSht);
+    const long double start = page->Mmdl0.Fitnes1;
+    for (int i = 0; i < 5; ++i) Click(page->AFtBtn);
+    EXPECT_GT(page->Mmdl0.Fitnes1, 0.9L);
+    EXPECT_GT(page->Mmdl0.Fitnes1, start);
+    UserSelects(TZVMntForm::SavSht);
+    Click(page->MTFBtn);
+    EXPECT_EQ(page->Mfil.Lyrlm, 3);
+    EXPECT_EQ(Delivered(), std::vector<Posted>{kModelBack});
+
+    // The window shows the picture the driver drew, pixel for pixel.
+    const QImage shown = page->grab().toImage();
+    const QPoint at = page->DspImg->pos();
+    int differ = 0;
+    for (int y = 0; y < Pic().Height(); ++y)
+        for (int x = 0; x < Pic().Width(); ++x)
+            differ += (shown.pixel(at.x() + x, at.y() + y) & 0xFFFFFFu) !=
+                      (kvd::qt::ToQColor(Pic().GetPixel(x, y)).rgb() & 0xFFFFFFu);
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(CountColor(kvd::kZVFittedCol), 200);
 }
 
 TEST_F(ZVPageTest, TheSidePagesOpenModally) {
