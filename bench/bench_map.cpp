@@ -1,4 +1,5 @@
-// Mapping a numbered series of record files as one long record.
+// Mapping a numbered series of record files as one long record, and
+// drawing it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -8,10 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_image.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/mapped_file.h"
+#include "platform/core/parallel.h"
 #include "records/DataIO.h"
 #include "records/QTRMap.h"
+#include "viewer/MapMntDrv.h"
 
 namespace {
 
@@ -23,7 +27,7 @@ public:
 // n files REC001.<ext> .. of nch x tsz samples in a fresh folder; SEG-2
 // files hold 32-bit integers, QTR files the format fmCd (1 or 2).
 std::filesystem::path Series(int n, int nch, int tsz, bool seg2, std::uint8_t fmCd) {
-    const auto dir = std::filesystem::temp_directory_path() / ("bench_map_" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() / ("bench_map_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directory(dir);
     kvd::TrcSet P(nch, tsz);
@@ -91,9 +95,38 @@ void BM_FreshMemory(benchmark::State& st) {
     }
 }
 
+// A full redraw of 1899 virtual traces (76 files of 24 traces of 4096
+// samples and the gaps) at gap 1 on a 1900 x 1000 data area. Arg: threads
+// (0: all).
+void BM_DrawBatch_1900_gap1(benchmark::State& st) {
+    Quiet q;
+    kvd::SetMessageService(&q);
+    const auto dir = Series(76, 24, 4096, false, 2);
+    kvd::BthName B;
+    kvd::SetBthName(B, (dir / "REC001.DAT").string());
+    B.BthN = 76;
+    kvd::TDataMapSet map;
+    map.GetFilesCMap(B);
+    if (map.MapErr() != 0) st.SkipWithError(map.ErrorMsg().c_str());
+    kvdbench::BenchImage img(1900 + 45, 1000 + 16);
+    kvd::TMapMntDrv drv(&img);
+    drv.SetData(&map);
+    while (drv.St.gpT > 1) drv.DecGap();
+    const int old = kvd::SetParallelThreads(static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        drv.Redraw();
+        benchmark::ClobberMemory();
+    }
+    kvd::SetParallelThreads(old);
+    st.counters["traces"] = drv.St.Gnch;
+    std::filesystem::remove_all(dir);
+    kvd::SetMessageService(nullptr);
+}
+
 }  // namespace
 
-BENCHMARK(BM_FreshMemory)->Arg(100 * 24 * 1500 * 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawBatch_1900_gap1)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FreshMemory)->Arg(int64_t{100} * 24 * 1500 * 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapSeries)
     ->ArgNames({"files", "nch", "tsz", "seg2", "fmcd"})
     ->Args({100, 24, 1500, 1, 2})

@@ -82,6 +82,12 @@ QGroupBox* AddGroup(QWidget* parent, int left, int top, int width, int height, c
     return Placed(new QGroupBox(ToQ(caption), parent), left, top, width, height);
 }
 
+QFrame* AddPanel(QWidget* parent, int left, int top, int width, int height) {
+    auto* f = Placed(new QFrame(parent), left, top, width, height);
+    f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return f;
+}
+
 QComboBox* AddList(QWidget* parent, int left, int top, int width, int height) {
     auto* c = Placed(new QComboBox(parent), left, top, width, height);
     c->setEditable(false);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,8 @@ QLabel* AddLabel(QWidget* parent, int left, int top, int width, int height, cons
 QCheckBox* AddCheck(QWidget* parent, int left, int top, int width, int height, const std::string& caption);
 QRadioButton* AddRadio(QWidget* parent, int left, int top, int width, int height, const std::string& caption);
 QGroupBox* AddGroup(QWidget* parent, int left, int top, int width, int height, const std::string& caption);
+// A panel with a lowered bevel.
+QFrame* AddPanel(QWidget* parent, int left, int top, int width, int height);
 // A drop-down list (no editing).
 QComboBox* AddList(QWidget* parent, int left, int top, int width, int height);
 // A small button showing an arrow (the pages' scroll buttons); what it does

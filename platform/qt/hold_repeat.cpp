@@ -89,7 +89,17 @@ bool HoldRepeater::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::MouseButtonRelease:
-            if (current_ && current_->button == watched) Release();
+        // A button that is hidden (its window closed, its sheet changed),
+        // loses the focus or the mouse grab, or is disabled while held may
+        // never see its release: the repeat ends there.
+        case QEvent::Hide:
+        case QEvent::FocusOut:
+        case QEvent::UngrabMouse:
+        case QEvent::WindowDeactivate:
+        case QEvent::EnabledChange:
+            if (current_ && current_->button == watched &&
+                (event->type() != QEvent::EnabledChange || !current_->button->isEnabled()))
+                Release();
             break;
         default: break;
     }

@@ -7,7 +7,9 @@
 // Repeating: a step every time the loop comes round, after `pause()`
 // milliseconds when that is > 0 -> Idle on release, or as soon as the
 // pointer leaves the button (0 <= x <= width, 0 <= y < height of the
-// family's reference button), although the mouse button is still down.
+// family's reference button), although the mouse button is still down, or
+// when the button is hidden, loses the focus or the mouse grab, its window
+// is deactivated or it is disabled (a release that will never come).
 // The event loop runs between steps, so page messages, the release and the
 // timer are handled while a button is held.
 #include <QObject>

@@ -1,23 +1,88 @@
 #pragma once
-// The batch-of-records page: a numbered series of record files seen as one
-// long record; a modal window opened by the X-T page.
-// (Placeholder: the page interface only.)
+// The batch-of-records page: a numbered series of record files, chosen in
+// the numbered-file dialog and mapped by the data map set, shown as one long
+// record with the X-T page's display controls (scrolling, trace spacing,
+// time zoom, palette, gain) and a sample cursor that names the file.
+//
+// A modal window: the X-T page opens it with ShowModal(). It keeps its batch,
+// sheet and display state between showings and posts no page messages. A
+// failed load keeps the batch on display unless the map set had already
+// released it.
+#include <memory>
+
+#include "openbth/OpenBth.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/hold_repeat.h"
+#include "platform/qt/image_view.h"
 #include "platform/qt/page.h"
+#include "platform/qt/page_control.h"
+#include "platform/qt/up_down.h"
+#include "records/BthName.h"
+#include "records/QTRMap.h"
+#include "viewer/MapMntDrv.h"
 
 namespace kvd {
-
-class TMapMntDrv;
 
 class TMapMntForm : public qt::PageDialog {
     Q_OBJECT
 public:
+    // Shows the batches of `map` (the program's map set by default), which
+    // outlives the page.
     explicit TMapMntForm(QWidget* owner = nullptr);
+    explicit TMapMntForm(TDataMapSet& map, QWidget* owner = nullptr);
     ~TMapMntForm() override;
 
-    TMapMntDrv* Mdrv = nullptr;
+    // Shows the page modally until the user closes it.
+    int ShowModal();
 
-    void ClearData() override;
+    // Shows the batch loaded in Map.
+    void JointoData(TDataMapSet& Map);
+    void ClearData() override;  // forgets the batch shown
     void FormResize() override;
+
+    static constexpr int kSheetHeight = 57;
+    enum Sheets { FilSht = 0, VwSht = 1, SmpSht = 2 };
+
+    std::unique_ptr<TMapMntDrv> Mdrv;
+    TDataMapSet* Mmap;  // the map set shown (not owned)
+    BthName Mbnm;       // the empty series shown while nothing is loaded
+    TXTOpenBthDlg* MOpBDlg = nullptr;
+
+    // ---- controls (tests drive them) ----
+    QFrame* DspPnl = nullptr;
+    qt::ImageView* DspImg = nullptr;
+    qt::PageControl* MPCtl = nullptr;
+    // "批面波记录"
+    QPushButton* LdFlBtn;
+    QLineEdit* BnmEdt;
+    QComboBox* HdrCBox;
+    qt::UpDown* HdrUpDn;
+    // "显示批记录"
+    QToolButton *MLBBtn, *MRBBtn, *MUBBtn, *MDBBtn;  // hold-to-repeat scrolling
+    QPushButton *ZLSBtn, *ZRSBtn, *ZUSBtn, *ZDSBtn;  // trace spacing, time scale
+    QPushButton *ColSBtn, *BWSBtn;                   // palette / wiggle fill
+    qt::ImageView* ColImg;
+    QLabel* GnLbl;
+    QLabel* GnSTxt;
+    qt::UpDown* GnUpDn;
+    QPushButton* VXChBtn;
+    // "采样数值"
+    QToolButton *CRBBtn, *CLBBtn, *CDBBtn, *CUBBtn;  // hold-to-repeat cursor moves
+    QLabel* CnmSTxt;
+    QLabel *TrnLbl, *TimLbl, *SmpLbl;
+    QLabel *TrnSTxt, *TimSTxt, *SmpSTxt;
+    QPushButton* CXChBtn;
+    // The hold-to-repeat buttons with their 300 ms first pause.
+    qt::HoldRepeater* MRpt = nullptr;
+
+private:
+    void LdFlBtnClick();
+    void HdrUpDnClick();
+    void ShowHeader(const HdrRcd* H);
+    void ShowGain();
+    void ShowGainText(int step);
+    void ZoomClick(void (TXTMntDrv::*op)());
+    void ExchangeOff();
 };
 
 }  // namespace kvd

@@ -747,7 +747,7 @@ void TXTMntForm::CDstBtnClick() {
 
 void TXTMntForm::LdBFBtnClick() {
     if (Fwaits > 0 || !MapMntForm) return;
-    MapMntForm->exec();
+    MapMntForm->ShowModal();
 }
 
 // ---- cut, comparison, band, saving ---------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +258,42 @@ TEST_F(HoldRepeatTest, LeavingTheButtonStopsTheRepeatWhileStillHeld) {
     EXPECT_EQ(bSteps, n);
     EXPECT_GT(n, 2);
     SendMouse(b, QEvent::MouseButtonRelease, {10, 25}, Qt::LeftButton, Qt::NoButton);
+}
+
+// A held button that will never see its release stops at once: hidden (its
+// window closed or its sheet changed), focus or mouse grab lost, window
+// deactivated, disabled. No time passes: the repeat must not depend on it.
+TEST_F(HoldRepeatTest, ButtonsThatWillNotSeeTheirReleaseStop) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"hide", [this] { win.hide(); }},
+        {"focus out",
+         [this] {
+             QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
+             QApplication::sendEvent(a, &e);
+         }},
+        {"grab lost",
+         [this] {
+             QEvent e(QEvent::UngrabMouse);
+             QApplication::sendEvent(a, &e);
+         }},
+        {"deactivated",
+         [this] {
+             QEvent e(QEvent::WindowDeactivate);
+             QApplication::sendEvent(a, &e);
+         }},
+        {"disabled", [this] { a->setEnabled(false); }},
+    };
+    for (const auto& [name, lose] : cases) {
+        win.show();
+        a->setEnabled(true);
+        SendMouse(a, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+        ASSERT_TRUE(rep.Active()) << name;
+        b->setEnabled(false);  // another button changing does not count
+        b->setEnabled(true);
+        ASSERT_TRUE(rep.Active()) << name;
+        lose();
+        EXPECT_FALSE(rep.Active()) << name;
+    }
 }
 
 TEST_F(HoldRepeatTest, AStillRunningWaitTimerIsNotRestarted) {

@@ -1,0 +1,334 @@
+// The batch-of-records page driven through its controls under the offscreen
+// platform: a series loaded through the numbered-file dialog, the header
+// list, gain and zoom controls, the cursor sheet, failed loads, and the
+// hold-to-repeat buttons.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTimer>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/core/dialogs.h"
+#include "platform/core/filedialog.h"
+#include "platform/core/mapped_file.h"
+#include "platform/core/timer.h"
+#include "platform/qt/convert.h"
+#include "platform/qt/modal.h"
+#include "records/HdrStrs.h"
+#include "records/QTRData.h"
+#include "tests/support/paths.h"
+#include "tests/support/qtr_builder.h"
+#include "viewer/ui/MapMntFrm.h"
+
+using namespace kvd;
+
+namespace {
+
+std::string Text(const QLabel* l) { return qt::FromQ(l->text()); }
+std::string Text(const QLineEdit* e) { return qt::FromQ(e->text()); }
+
+std::vector<std::string> Lines(const HdrRcd* H) {
+    std::vector<std::string> l;
+    HdrtoStrs(H, l, HdrLabels::English);
+    return l;
+}
+
+void Mouse(QWidget* w, QEvent::Type type) {
+    const QPointF at(5, 5);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A quick click: press and release with no time between.
+void Click(QWidget* w) {
+    Mouse(w, QEvent::MouseButtonPress);
+    Mouse(w, QEvent::MouseButtonRelease);
+}
+
+class MapPageTest : public ::testing::Test {
+protected:
+    void SetUp() override { BQTRData() = RecordFlags{}; }
+
+    // A QTR file of nch 32-bit traces of 400 samples, sample (k, i) =
+    // f * 100000 + k * 1000 + i, interval `srt`; fmCd 1 writes 16-bit.
+    void Write(const std::string& name, int f, int nch, float srt = 0.001f, std::uint8_t fmCd = 2) {
+        const int bps = fmCd == 1 ? 2 : 4;
+        kvdtest::QtrBytes q = kvdtest::QtrCurrent(0, fmCd, static_cast<std::uint16_t>(nch), 400);
+        q.F32(50, srt);
+        std::vector<std::uint8_t> b = q.bytes();
+        const std::size_t hdr = b.size();
+        b.resize(hdr + std::size_t(nch) * 400 * bps);
+        for (int k = 0; k < nch; ++k)
+            for (int i = 0; i < 400; ++i) {
+                const std::int32_t v = f * 100000 + k * 1000 + i;
+                std::memcpy(&b[hdr + (std::size_t(k) * 400 + i) * bps], &v, bps);
+            }
+        kvdtest::QtrWriteFile(dir.file(name), b);
+    }
+    // Presses the load button: the dialog browses to `first`, counts up to
+    // n files and answers OK (or Cancel).
+    void Load(const std::string& first, int n, bool ok = true) {
+        files.Accept(dir.file(first));
+        modal.Add([this, n, ok](QDialog&) {
+            TXTOpenBthDlg& d = *page.MOpBDlg;
+            d.BrsBtn->click();
+            for (int i = 1; i < n; ++i) d.NflUpDn->Step(qt::UDBtn::Next);
+            (ok ? d.OKBtn : d.CancelBtn)->click();
+        });
+        page.LdFlBtn->click();
+    }
+    void LoadTwo() {
+        Write("REC1.DAT", 1, 24);
+        Write("REC2.DAT", 2, 24);
+        Load("REC1.DAT", 2);
+        ASSERT_TRUE(page.Fdata) << (rec.count() ? rec.texts()[0] : std::string());
+    }
+    void UserSheet(int s) { page.MPCtl->tabBar()->setCurrentIndex(s); }
+
+    ManualTimers timers;
+    MessageRecorder rec;
+    kvdtest::TempDir dir;
+    ScriptedFileDialogs files;
+    qt::ModalScripts modal;
+    TDataMapSet map;
+    TMapMntForm page{map};
+};
+
+}  // namespace
+
+TEST_F(MapPageTest, StartsWithoutABatch) {
+    EXPECT_EQ(page.windowTitle(), qt::ToQ("显示一批面波记录"));
+    EXPECT_EQ(page.size(), QSize(1249, 594));
+    EXPECT_FALSE(page.Fdata);
+    EXPECT_EQ(Text(page.BnmEdt), "? ... ?");
+    EXPECT_EQ(page.BnmEdt->toolTip(), page.BnmEdt->text());
+    EXPECT_EQ(qt::ListItems(page.HdrCBox), std::vector<std::string>{"No data file."});
+    EXPECT_EQ(page.HdrCBox->currentIndex(), 0);
+    EXPECT_FALSE(page.HdrUpDn->isEnabled());
+    for (QPushButton* b : {page.VXChBtn, page.CXChBtn}) {
+        EXPECT_EQ(b->text(), QStringLiteral("Exchange"));
+        EXPECT_FALSE(b->isEnabled());
+    }
+    EXPECT_EQ(page.MPCtl->ActiveSheet(), TMapMntForm::FilSht);
+    EXPECT_EQ(page.MPCtl->tabText(1), qt::ToQ("显示批记录"));
+    EXPECT_EQ(page.MPCtl->tabText(2), qt::ToQ("采样数值"));
+    EXPECT_EQ(Text(page.GnSTxt), " 0 dB");
+    EXPECT_EQ(Text(page.TimSTxt), "0.25ms");
+    EXPECT_EQ(page.MOpBDlg->BrsDlg.filter, TXTOpenBthDlg::kFilter);
+    // The image shows the batch display's plate.
+    page.show();
+    EXPECT_GT(page.DspImg->width(), 1000);
+    EXPECT_EQ(page.Mdrv->St.Gwd, page.DspImg->width());
+}
+
+TEST_F(MapPageTest, LoadingASeriesShowsItsCaptionHeadersAndGain) {
+    page.show();
+    LoadTwo();
+    EXPECT_EQ(modal.Shown(), 1);
+    const std::string caption = dir.file("REC1.DAT") + " ... REC2.DAT";
+    EXPECT_EQ(Text(page.BnmEdt), caption);
+    EXPECT_EQ(page.BnmEdt->toolTip(), qt::ToQ(caption));
+    EXPECT_EQ(qt::ListItems(page.HdrCBox), Lines(map.CmapA()[0].Chdr.get()));
+    EXPECT_EQ(qt::ListItems(page.HdrCBox)[0], "File: REC1.DAT");
+    EXPECT_TRUE(page.HdrUpDn->isEnabled());
+    EXPECT_EQ(page.HdrUpDn->Max(), 1);
+    page.HdrUpDn->Step(qt::UDBtn::Next);
+    EXPECT_EQ(qt::ListItems(page.HdrCBox)[0], "File: REC2.DAT");
+    EXPECT_EQ(page.HdrCBox->currentIndex(), 0);
+    EXPECT_EQ(Text(page.GnSTxt), " -30 dB");
+    EXPECT_EQ(page.GnUpDn->Position(), -5);
+    EXPECT_EQ(page.Mdrv->St.Gnch, 49);
+    for (QPushButton* b : {page.VXChBtn, page.CXChBtn}) {
+        EXPECT_EQ(b->text(), QStringLiteral("Exchange"));
+        EXPECT_FALSE(b->isEnabled());
+    }
+    // Wide enough for all traces at gap 16: the wiggle view's fill button.
+    EXPECT_EQ(page.Mdrv->St.gpT, 16);
+    EXPECT_FALSE(page.BWSBtn->isHidden());
+    EXPECT_TRUE(page.ColSBtn->isHidden());
+}
+
+TEST_F(MapPageTest, HeaderChooserFollowsTheFileCount) {
+    Write("ONE1.DAT", 1, 4);
+    Load("ONE1.DAT", 1);
+    ASSERT_TRUE(page.Fdata);
+    EXPECT_FALSE(page.HdrUpDn->isEnabled());
+    Write("T1.DAT", 1, 4);
+    Write("T2.DAT", 2, 4);
+    Write("T3.DAT", 3, 4);
+    Load("T1.DAT", 3);
+    EXPECT_TRUE(page.HdrUpDn->isEnabled());
+    EXPECT_EQ(page.HdrUpDn->Min(), 0);
+    EXPECT_EQ(page.HdrUpDn->Max(), 2);
+    EXPECT_EQ(page.HdrUpDn->Position(), 0);
+}
+
+TEST_F(MapPageTest, GainAndZoomControls) {
+    page.show();
+    LoadTwo();
+    page.GnUpDn->Step(qt::UDBtn::Next);
+    EXPECT_EQ(page.Mdrv->GetGain(), -4);
+    EXPECT_EQ(Text(page.GnSTxt), " -24 dB");
+    page.ZLSBtn->click();  // gap 8: still wiggle
+    EXPECT_EQ(page.Mdrv->St.gpT, 8);
+    page.ZLSBtn->click();  // gap 4: density
+    EXPECT_EQ(page.Mdrv->St.gpT, 4);
+    EXPECT_FALSE(page.ColSBtn->isHidden());
+    EXPECT_TRUE(page.BWSBtn->isHidden());
+    // On the page's image the gap (columns 96..99) stays black, time lines
+    // included; its neighbours do not.
+    const Bitmap& pic = page.DspImg->Picture();
+    for (int y : {10, 99}) {
+        for (int x = 96; x < 100; ++x) EXPECT_EQ(pic.GetPixel(x, y), 0u) << x << "," << y;
+        EXPECT_NE(pic.GetPixel(95, y), 0u) << y;
+        EXPECT_NE(pic.GetPixel(100, y), 0u) << y;
+    }
+    EXPECT_EQ(Text(page.GnSTxt), std::string(" ") + std::to_string(6 * page.Mdrv->GetGain()) + " dB");
+    const int col = page.Mdrv->St.colN;
+    page.ColSBtn->click();
+    EXPECT_EQ(page.Mdrv->St.colN, (col + 1) % 4);
+    const int tsc = page.Mdrv->St.Tsc;
+    page.ZDSBtn->click();  // already at one sample a row
+    EXPECT_EQ(page.Mdrv->St.Tsc, tsc);
+}
+
+TEST_F(MapPageTest, TheSampleSheetRunsTheCursorOverTheGap) {
+    page.show();
+    LoadTwo();
+    UserSheet(TMapMntForm::SmpSht);
+    EXPECT_TRUE(page.Mdrv->St.Fcsr);
+    EXPECT_EQ(Text(page.CnmSTxt), "REC1.DAT");
+    EXPECT_EQ(Text(page.TrnSTxt), "1");
+    EXPECT_EQ(Text(page.TimSTxt), "    1.00ms");
+    EXPECT_EQ(Text(page.SmpSTxt), "100000");
+    for (int i = 0; i < 23; ++i) Click(page.CRBBtn);  // one step a quick click
+    EXPECT_EQ(Text(page.TrnSTxt), "24");
+    Click(page.CRBBtn);
+    EXPECT_EQ(page.Mdrv->St.CcN, 26);
+    EXPECT_EQ(Text(page.CnmSTxt), "REC2.DAT");
+    EXPECT_EQ(Text(page.TrnSTxt), "1");
+    Click(page.CDBBtn);
+    EXPECT_EQ(Text(page.SmpSTxt), "200001");
+    Click(page.CLBBtn);
+    EXPECT_EQ(Text(page.CnmSTxt), "REC1.DAT");
+    EXPECT_EQ(Text(page.TrnSTxt), "24");
+    UserSheet(TMapMntForm::VwSht);
+    EXPECT_FALSE(page.Mdrv->St.Fcsr);
+    UserSheet(TMapMntForm::SmpSht);
+    UserSheet(TMapMntForm::FilSht);
+    EXPECT_FALSE(page.Mdrv->St.Fcsr);
+}
+
+TEST_F(MapPageTest, AQuickClickMakesExactlyOneStep) {
+    page.show();
+    LoadTwo();
+    UserSheet(TMapMntForm::VwSht);
+    ASSERT_EQ(page.Mdrv->St.Stt, 1);
+    Click(page.MLBBtn);
+    EXPECT_EQ(page.Mdrv->St.Stt, 2);
+    // The first pause ends: the released button does not step again.
+    page.MRpt->WaitTimer()->start(0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.Mdrv->St.Stt, 2);
+    EXPECT_FALSE(page.MRpt->Active());
+    Click(page.MRBBtn);
+    EXPECT_EQ(page.Mdrv->St.Stt, 1);
+}
+
+TEST_F(MapPageTest, HeldButtonsStopWhenTheyCannotSeeTheirRelease) {
+    page.show();
+    LoadTwo();
+    UserSheet(TMapMntForm::VwSht);
+    // The page closed (by keyboard) while a button is held.
+    Mouse(page.MLBBtn, QEvent::MouseButtonPress);
+    ASSERT_TRUE(page.MRpt->Active());
+    page.reject();
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_FALSE(page.MRpt->Active());
+    page.show();
+    // The sheet changed under the held button.
+    Mouse(page.MLBBtn, QEvent::MouseButtonPress);
+    ASSERT_TRUE(page.MRpt->Active());
+    UserSheet(TMapMntForm::SmpSht);
+    EXPECT_FALSE(page.MRpt->Active());
+    // Focus and mouse grab lost.
+    for (QEvent::Type t : {QEvent::FocusOut, QEvent::UngrabMouse}) {
+        Mouse(page.CRBBtn, QEvent::MouseButtonPress);
+        ASSERT_TRUE(page.MRpt->Active());
+        if (t == QEvent::FocusOut) {
+            QFocusEvent e(t, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(page.CRBBtn, &e);
+        } else {
+            QEvent e(t);
+            QApplication::sendEvent(page.CRBBtn, &e);
+        }
+        EXPECT_FALSE(page.MRpt->Active());
+    }
+}
+
+TEST_F(MapPageTest, AFailedLoadKeepsTheBatchOnDisplay) {
+    page.show();
+    LoadTwo();
+    const std::string caption = Text(page.BnmEdt);
+    const std::vector<std::string> lines = qt::ListItems(page.HdrCBox);
+    const Bitmap before = page.DspImg->Picture();
+    Write("BAD1.DAT", 1, 24);
+    Write("BAD2.DAT", 2, 24, 0.002f);
+    Load("BAD1.DAT", 2);
+    ASSERT_EQ(rec.count(), 1u);
+    EXPECT_EQ(rec.texts()[0], dir.file("BAD2.DAT") + " has not equal Sample Interval.");
+    EXPECT_TRUE(page.Fdata);
+    EXPECT_EQ(Text(page.BnmEdt), caption);
+    EXPECT_EQ(qt::ListItems(page.HdrCBox), lines);
+    EXPECT_EQ(page.Mdrv->St.Gnch, 49);
+    page.Mdrv->Redraw();
+    page.Mdrv->ShowImg();
+    const Bitmap& after = page.DspImg->Picture();
+    ASSERT_EQ(after.Width(), before.Width());
+    for (int y = 0; y < after.Height(); y += 7)
+        for (int x = 0; x < after.Width(); x += 5) ASSERT_EQ(after.GetPixel(x, y), before.GetPixel(x, y));
+
+    // Cancel in the dialog changes nothing either.
+    Load("BAD1.DAT", 1, false);
+    EXPECT_EQ(rec.count(), 1u);
+    EXPECT_EQ(Text(page.BnmEdt), caption);
+}
+
+TEST_F(MapPageTest, ALoadThatReleasedTheBatchClearsThePage) {
+    page.show();
+    LoadTwo();
+    Write("W1.DAT", 1, 24, 0.001f, 1);  // 16-bit: converted into memory
+    {
+        MapFaults faults([](bool memory, const std::string&, std::size_t) { return memory; });
+        Load("W1.DAT", 1);
+    }
+    ASSERT_EQ(rec.count(), 1u);
+    EXPECT_EQ(rec.texts()[0], dir.file("W1.DAT") + " file mapping error(c).");
+    EXPECT_FALSE(page.Fdata);
+    EXPECT_FALSE(page.Mdrv->St.Fdata);
+    EXPECT_EQ(Text(page.BnmEdt), "? ... ?");
+    EXPECT_EQ(qt::ListItems(page.HdrCBox), std::vector<std::string>{"No data file."});
+    EXPECT_FALSE(page.HdrUpDn->isEnabled());
+    EXPECT_EQ(page.MPCtl->ActiveSheet(), TMapMntForm::FilSht);
+    // A good load afterwards shows again.
+    Load("W1.DAT", 1);
+    EXPECT_TRUE(page.Fdata);
+}
+
+TEST_F(MapPageTest, ShownModallyByItsOwner) {
+    modal.Add([this](QDialog& d) {
+        EXPECT_EQ(&d, &page);
+        EXPECT_TRUE(page.isVisible());
+        page.reject();
+    });
+    page.ShowModal();
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_EQ(modal.Shown(), 1);
+}
