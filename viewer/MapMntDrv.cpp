@@ -115,21 +115,11 @@ void TMapMntDrv::CsrLeft() { CsrStep(-1); }
 
 void TMapMntDrv::CsrRight() { CsrStep(1); }
 
-void TMapMntDrv::PutCsrXY(int Cx, int Cy) {
-    if (!St.Fdata || Cx >= St.Mwd || Cy >= St.Mht) return;
-    const long long s = St.RowSmp(Cy);
-    int t = TrcN(Cx);
-    if (IsGap(t)) {
-        // Rounded up onto the gap: the trace before; else the one after.
-        const bool roundedUp = Cx % St.gpT > St.gpT / 2;
-        t += roundedUp ? -1 : 1;
-    }
-    if (s <= St.Gtsz && t <= St.Gnch) {
-        St.CcN = t;
-        St.CtN = static_cast<int>(s);
-        ClampCsr();
-        PutCsrDsc();
-    }
+int TMapMntDrv::CsrTrcAt(int Cx) const {
+    const int t = St.TrcN(Cx);
+    if (!IsGap(t)) return t;
+    // Rounded up onto the gap: the trace before; else the one after.
+    return Cx % St.gpT > St.gpT / 2 ? t - 1 : t + 1;
 }
 
 }  // namespace kvd

@@ -36,7 +36,6 @@ public:
     void PutCsrDsc() override;
     void CsrLeft() override;
     void CsrRight() override;
-    void PutCsrXY(int Cx, int Cy) override;
 
     // A trace of the record without samples: the gap between two files.
     bool IsGap(std::int32_t t) const;
@@ -57,6 +56,8 @@ public:
 protected:
     const std::int32_t* TrcData(std::int32_t t) const override;
     void DrawTrcLabels(Canvas& h) override;
+    // Never a gap: the trace before or after it, by the side clicked.
+    int CsrTrcAt(int Cx) const override;
 
 private:
     // Name + "/Trace " + (Tn + 1) of virtual trace t (1-based), or of the

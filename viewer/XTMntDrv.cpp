@@ -630,7 +630,7 @@ void TXTMntDrv::CsrDown() {
 void TXTMntDrv::PutCsrXY(int Cx, int Cy) {
     if (!St.Fdata || Cx >= St.Mwd || Cy >= St.Mht) return;
     const long long s = St.RowSmp(Cy);
-    const int t = St.TrcN(Cx);
+    const int t = CsrTrcAt(Cx);
     if (s <= St.Gtsz && t <= St.Gnch) {
         St.CcN = t;
         St.CtN = static_cast<int>(s);

@@ -30,7 +30,8 @@
 //     renderers and compose the picture onto the image. Things the driver
 //     does not own (the record, a zone) are plain pointers it is given.
 //  4. A display of the same design over another data source derives from
-//     the driver and overrides its hooks (TrcData, DrawTrcLabels, the plate).
+//     the driver and overrides its hooks (TrcData, DrawTrcLabels, CsrTrcAt,
+//     the plate).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -279,6 +280,8 @@ protected:
     virtual const std::int32_t* TrcData(std::int32_t t) const;
     // The trace scale's labels (the bar and the time scale are common).
     virtual void DrawTrcLabels(Canvas& h);
+    // The trace a click at column Cx puts the cursor on.
+    virtual int CsrTrcAt(int Cx) const { return St.TrcN(Cx); }
     // The view after a new record: Stt, Tsc, Asc, Pge, gap, cursor; Redraw.
     void StartView(std::int32_t asc);
     const TitlePlate& plate_;

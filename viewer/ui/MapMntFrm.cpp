@@ -15,10 +15,6 @@ QPushButton* SheetButton(QWidget* sheet, int left, int width, const char* captio
     return qt::AddButton(sheet, left, 3, width, 25, caption);
 }
 
-QToolButton* ArrowButton(QWidget* sheet, int left, Qt::ArrowType arrow) {
-    return qt::AddArrowButton(sheet, left, 3, 30, 25, arrow);
-}
-
 }  // namespace
 
 TMapMntForm::TMapMntForm(QWidget* owner) : TMapMntForm(DataMapSet(), owner) {}
@@ -32,46 +28,28 @@ TMapMntForm::TMapMntForm(TDataMapSet& map, QWidget* owner) : qt::PageDialog(owne
     MPCtl = new qt::PageControl(this);
 
     QWidget* fil = MPCtl->Sheet(MPCtl->AddSheet("批面波记录"));
-    LdFlBtn = SheetButton(fil, 4, 90, "调入批记录");
-    BnmEdt = qt::AddEdit(fil, 100, 4, 560, 23, "", font(), 0x000000);
+    LdFlBtn = SheetButton(fil, 6, 100, "调入批记录");
+    BnmEdt = qt::AddEdit(fil, 112, 4, 540, 23, "", font(), 0x000000);
     BnmEdt->setReadOnly(true);
-    HdrCBox = qt::AddList(fil, 668, 4, 300, 23);
+    HdrCBox = qt::AddList(fil, 658, 4, 300, 23);
     HdrUpDn = new qt::UpDown(Qt::Horizontal, fil);
-    HdrUpDn->setGeometry(972, 4, 33, 23);
+    HdrUpDn->setGeometry(962, 4, 33, 23);
 
     QWidget* vw = MPCtl->Sheet(MPCtl->AddSheet("显示批记录"));
-    MLBBtn = ArrowButton(vw, 4, Qt::LeftArrow);
-    MRBBtn = ArrowButton(vw, 36, Qt::RightArrow);
-    MUBBtn = ArrowButton(vw, 68, Qt::UpArrow);
-    MDBBtn = ArrowButton(vw, 100, Qt::DownArrow);
-    ZLSBtn = SheetButton(vw, 144, 30, "><");
-    ZRSBtn = SheetButton(vw, 176, 30, "<>");
-    ZUSBtn = SheetButton(vw, 208, 30, "⇡");
-    ZDSBtn = SheetButton(vw, 240, 30, "⇣");
-    ColSBtn = SheetButton(vw, 284, 40, "Color");
-    BWSBtn = SheetButton(vw, 284, 40, "B/W");
-    ColImg = new qt::ImageView(vw);
-    ColImg->setGeometry(330, 8, 32, 16);
-    GnLbl = qt::AddLabel(vw, 376, 8, 30, 16, "Gain");
-    GnSTxt = qt::AddLabel(vw, 408, 8, 56, 16, " 0 dB");
-    GnUpDn = new qt::UpDown(Qt::Vertical, vw);
-    GnUpDn->setGeometry(466, 3, 17, 25);
-    GnUpDn->SetRange(-31, 0);
-    VXChBtn = SheetButton(vw, 500, 75, "Exchange");
+    BuildViewCtls(vw);
+    VXChBtn = SheetButton(vw, kNextLeft, 80, "Exchange");
 
+    // The cursor sheet: its buttons where the display sheet has its own.
     QWidget* smp = MPCtl->Sheet(MPCtl->AddSheet("采样数值"));
-    CRBBtn = ArrowButton(smp, 4, Qt::RightArrow);
-    CLBBtn = ArrowButton(smp, 36, Qt::LeftArrow);
-    CDBBtn = ArrowButton(smp, 68, Qt::DownArrow);
-    CUBBtn = ArrowButton(smp, 100, Qt::UpArrow);
-    CnmSTxt = qt::AddLabel(smp, 144, 8, 200, 16, "");
-    TrnLbl = qt::AddLabel(smp, 350, 8, 36, 16, "Trace");
-    TrnSTxt = qt::AddLabel(smp, 388, 8, 60, 16, "1");
-    TimLbl = qt::AddLabel(smp, 452, 8, 32, 16, "Time");
-    TimSTxt = qt::AddLabel(smp, 486, 8, 90, 16, "0.25ms");
-    SmpLbl = qt::AddLabel(smp, 580, 8, 44, 16, "Sample");
-    SmpSTxt = qt::AddLabel(smp, 626, 8, 90, 16, "0");
-    CXChBtn = SheetButton(smp, 730, 75, "Exchange");
+    BuildCsrBtns(smp);
+    CnmSTxt = qt::AddLabel(smp, kCsrNextLeft, 9, 200, 16, "");
+    TrnLbl = qt::AddLabel(smp, 322, 9, 36, 16, "Trace");
+    TrnSTxt = qt::AddLabel(smp, 360, 9, 60, 16, "1");
+    TimLbl = qt::AddLabel(smp, 426, 9, 32, 16, "Time");
+    TimSTxt = qt::AddLabel(smp, 460, 9, 90, 16, "0.25ms");
+    SmpLbl = qt::AddLabel(smp, 556, 9, 44, 16, "Sample");
+    SmpSTxt = qt::AddLabel(smp, 602, 9, 100, 16, "0");
+    CXChBtn = SheetButton(smp, 708, 80, "Exchange");
 
     // Every change of the caption is its hint, so a long one shows whole.
     connect(BnmEdt, &QLineEdit::textChanged, BnmEdt, [this](const QString& t) { BnmEdt->setToolTip(t); });
@@ -100,22 +78,7 @@ TMapMntForm::TMapMntForm(TDataMapSet& map, QWidget* owner) : qt::PageDialog(owne
     connect(LdFlBtn, &QPushButton::clicked, this, [this] { LdFlBtnClick(); });
     HdrUpDn->SetOnChanging([this](int, qt::UDBtn) { return Fdata; });
     HdrUpDn->SetOnClick([this](qt::UDBtn) { HdrUpDnClick(); });
-    connect(ZLSBtn, &QPushButton::clicked, this, [this] { ZoomClick(&TXTMntDrv::DecGap); });
-    connect(ZRSBtn, &QPushButton::clicked, this, [this] { ZoomClick(&TXTMntDrv::IncGap); });
-    connect(ZUSBtn, &QPushButton::clicked, this, [this] { Mdrv->IncTime(); });
-    connect(ZDSBtn, &QPushButton::clicked, this, [this] { Mdrv->DecTime(); });
-    connect(ColSBtn, &QPushButton::clicked, this, [this] {
-        Mdrv->IncColor();
-        Mdrv->fillPltImg(*ColImg);
-    });
-    connect(BWSBtn, &QPushButton::clicked, this, [this] {
-        Mdrv->ChangeBW();
-        Mdrv->fillPltImg(*ColImg);
-    });
-    GnUpDn->SetOnClick([this](qt::UDBtn) {
-        Mdrv->SetGain(GnUpDn->Position());
-        ShowGainText(GnUpDn->Position());
-    });
+    BindViewCtls(this);
 
     MRpt = new qt::HoldRepeater(this, 300);
     TMapMntDrv* d = Mdrv.get();
@@ -123,14 +86,7 @@ TMapMntForm::TMapMntForm(TDataMapSet& map, QWidget* owner) : qt::PageDialog(owne
     MRpt->Attach(MRBBtn, [d] { d->stpRight(); });
     MRpt->Attach(MUBBtn, [d] { d->stpUp(); });
     MRpt->Attach(MDBBtn, [d] { d->stpDown(); });
-    // Cursor steps across wiggle traces are paced so the eye can follow.
-    const auto csrPause = [d] { return d->St.Wiggle() ? 25 : 0; };
-    MRpt->Attach(
-        CRBBtn, [d] { d->CsrRight(); }, nullptr, csrPause);
-    MRpt->Attach(
-        CLBBtn, [d] { d->CsrLeft(); }, nullptr, csrPause);
-    MRpt->Attach(CDBBtn, [d] { d->CsrDown(); });
-    MRpt->Attach(CUBBtn, [d] { d->CsrUp(); });
+    AttachCsrSteps(*MRpt);
 
     // The cursor is on exactly while the sample sheet is the active one.
     MPCtl->SetOnChange([this] { Mdrv->SetCsrMode(MPCtl->ActiveSheet() == SmpSht); });
@@ -211,27 +167,6 @@ void TMapMntForm::HdrUpDnClick() {
     if (!Fdata) return;
     const int f = HdrUpDn->Position();
     if (f >= 0 && f < Mmap->Ncmp()) ShowHeader(Mmap->CmapA()[static_cast<std::size_t>(f)].Chdr.get());
-}
-
-void TMapMntForm::ShowGainText(int step) {
-    std::string t = " ";
-    t += std::to_string(6 * step);
-    t += " dB";
-    qt::SetLabelText(GnSTxt, t);
-}
-
-void TMapMntForm::ShowGain() {
-    Mdrv->fillPltImg(*ColImg);
-    GnUpDn->SetPosition(Mdrv->GetGain());
-    ShowGainText(Mdrv->GetGain());
-    const bool wiggle = Mdrv->St.Wiggle();
-    BWSBtn->setVisible(wiggle);
-    ColSBtn->setVisible(!wiggle);
-}
-
-void TMapMntForm::ZoomClick(void (TXTMntDrv::*op)()) {
-    (Mdrv.get()->*op)();
-    if (Mdrv->Fnew) ShowGain();
 }
 
 }  // namespace kvd

@@ -20,10 +20,11 @@
 #include "records/BthName.h"
 #include "records/QTRMap.h"
 #include "viewer/MapMntDrv.h"
+#include "viewer/ui/MntViewCtls.h"
 
 namespace kvd {
 
-class TMapMntForm : public qt::PageDialog {
+class TMapMntForm : public qt::PageDialog, public TMntViewCtls {
     Q_OBJECT
 public:
     // Shows the batches of `map` (the program's map set by default), which
@@ -57,17 +58,9 @@ public:
     QLineEdit* BnmEdt;
     QComboBox* HdrCBox;
     qt::UpDown* HdrUpDn;
-    // "显示批记录"
-    QToolButton *MLBBtn, *MRBBtn, *MUBBtn, *MDBBtn;  // hold-to-repeat scrolling
-    QPushButton *ZLSBtn, *ZRSBtn, *ZUSBtn, *ZDSBtn;  // trace spacing, time scale
-    QPushButton *ColSBtn, *BWSBtn;                   // palette / wiggle fill
-    qt::ImageView* ColImg;
-    QLabel* GnLbl;
-    QLabel* GnSTxt;
-    qt::UpDown* GnUpDn;
-    QPushButton* VXChBtn;
-    // "采样数值"
-    QToolButton *CRBBtn, *CLBBtn, *CDBBtn, *CUBBtn;  // hold-to-repeat cursor moves
+    // "显示批记录" (and the display controls of TMntViewCtls)
+    QPushButton* VXChBtn = nullptr;
+    // "采样数值" (and the cursor buttons of TMntViewCtls)
     QLabel* CnmSTxt;
     QLabel *TrnLbl, *TimLbl, *SmpLbl;
     QLabel *TrnSTxt, *TimSTxt, *SmpSTxt;
@@ -75,13 +68,13 @@ public:
     // The hold-to-repeat buttons with their 300 ms first pause.
     qt::HoldRepeater* MRpt = nullptr;
 
+protected:
+    TXTMntDrv& ViewDrv() override { return *Mdrv; }
+
 private:
     void LdFlBtnClick();
     void HdrUpDnClick();
     void ShowHeader(const HdrRcd* H);
-    void ShowGain();
-    void ShowGainText(int step);
-    void ZoomClick(void (TXTMntDrv::*op)());
     void ExchangeOff();
 };
 

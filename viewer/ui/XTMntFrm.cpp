@@ -68,13 +68,6 @@ bool RecordUsable(std::int32_t nch, std::int32_t tsz, float srt) {
     return nch >= 1 && tsz >= 1 && std::isfinite(srt) && srt > 0 && std::isfinite(0.5f / srt);
 }
 
-// " " + the gain in dB (6 dB a step) + " dB".
-QString GainText(int g) {
-    std::string t = " ";
-    t += FmtI(static_cast<long long>(g) * 6);
-    return qt::ToQ(t + " dB");
-}
-
 // " " + the trace number.
 QString TraceText(int n) {
     std::string t = " ";
@@ -182,32 +175,12 @@ void TXTMntForm::BuildControls() {
 
     // The display sheet.
     s = MPCtl->Sheet(VwSht);
-    MLBBtn = ArrowButton(s, 6, Qt::LeftArrow);
-    MRBBtn = ArrowButton(s, 31, Qt::RightArrow);
-    MUBBtn = ArrowButton(s, 56, Qt::UpArrow);
-    MDBBtn = ArrowButton(s, 81, Qt::DownArrow);
-    ZLSBtn = GlyphButton(s, 116, 25, "→←");
-    ZRSBtn = GlyphButton(s, 141, 25, "←→");
-    ZUSBtn = GlyphButton(s, 166, 25, "↓↑");
-    ZDSBtn = GlyphButton(s, 191, 25, "↑↓");
-    ColSBtn = GlyphButton(s, 226, 30, "Col");
-    BWSBtn = GlyphButton(s, 226, 30, "B/W");
-    ColImg = new qt::ImageView(s);
-    ColImg->setGeometry(262, 8, 32, 16);
-    Label(s, 304, 9, "Gain");
-    GnSTxt = Label(s, 332, 9, " 0 dB", 56);
-    GnUpDn = new qt::UpDown(Qt::Vertical, s);
-    GnUpDn->setGeometry(390, 3, 17, 25);
-    GnUpDn->SetRange(-31, 0);
-    GnUpDn->SetPosition(0);
-    SvPicBtn = Button(s, 420, 3, 80, "保存图像");
+    BuildViewCtls(s);
+    SvPicBtn = Button(s, kNextLeft, 3, 80, "保存图像");
 
     // The cursor sheet.
     s = MPCtl->Sheet(CsrSht);
-    CLBBtn = ArrowButton(s, 6, Qt::LeftArrow);
-    CRBBtn = ArrowButton(s, 31, Qt::RightArrow);
-    CUBBtn = ArrowButton(s, 56, Qt::UpArrow);
-    CDBBtn = ArrowButton(s, 81, Qt::DownArrow);
+    BuildCsrBtns(s);
     Label(s, 120, 9, "道号");
     TrnSTxt = Label(s, 150, 9, "1", 60);
     Label(s, 216, 9, "时间");
@@ -319,28 +292,7 @@ void TXTMntForm::BuildControls() {
     connect(LdBFBtn, &QPushButton::clicked, this, [this] { LdBFBtnClick(); });
     for (QLineEdit* e : {OfsEdt, GspEdt, DOfsEdt, DSpcEdt}) qt::NumberKeysOnly(e);
 
-    connect(ZLSBtn, &QToolButton::clicked, this, [this] {
-        Mdrv->DecGap();
-        if (Mdrv->Fnew) ShowGain();
-    });
-    connect(ZRSBtn, &QToolButton::clicked, this, [this] {
-        Mdrv->IncGap();
-        if (Mdrv->Fnew) ShowGain();
-    });
-    connect(ZUSBtn, &QToolButton::clicked, this, [this] { Mdrv->IncTime(); });
-    connect(ZDSBtn, &QToolButton::clicked, this, [this] { Mdrv->DecTime(); });
-    connect(ColSBtn, &QToolButton::clicked, this, [this] {
-        Mdrv->IncColor();
-        Mdrv->fillPltImg(*ColImg);
-    });
-    connect(BWSBtn, &QToolButton::clicked, this, [this] {
-        Mdrv->ChangeBW();
-        Mdrv->fillPltImg(*ColImg);
-    });
-    GnUpDn->SetOnClick([this](qt::UDBtn) {
-        Mdrv->SetGain(GnUpDn->Position());
-        GnSTxt->setText(GainText(Mdrv->GetGain()));
-    });
+    BindViewCtls(this);
     connect(SvPicBtn, &QPushButton::clicked, this, [this] { SvPicBtnClick(); });
 
     // Hold-to-repeat: a family of buttons on three sheets shares one step;
@@ -354,15 +306,7 @@ void TXTMntForm::BuildControls() {
     };
     for (const auto& [family, step] : moves)
         for (QToolButton* b : family) Rpt->Attach(b, step, family.front());
-    // The cursor's left and right pause 25 ms between repeats in wiggle
-    // display, where a step is quick.
-    auto wigglePause = [this] { return Mdrv->St.Wiggle() ? 25 : 0; };
-    Rpt->Attach(
-        CRBBtn, [this] { Mdrv->CsrRight(); }, nullptr, wigglePause);
-    Rpt->Attach(
-        CLBBtn, [this] { Mdrv->CsrLeft(); }, nullptr, wigglePause);
-    Rpt->Attach(CDBBtn, [this] { Mdrv->CsrDown(); });
-    Rpt->Attach(CUBBtn, [this] { Mdrv->CsrUp(); });
+    AttachCsrSteps(*Rpt);
 
     connect(CntNewBtn, &QPushButton::clicked, this, [this] { CntNewBtnClick(); });
     connect(MutBtn, &QPushButton::clicked, this, [this] { MutBtnClick(); });
@@ -855,18 +799,6 @@ void TXTMntForm::SvPicBtnClick() {
     if (!SvPicDlg.Execute()) return;
     if (!DspImg->Picture().SaveBmp(SvPicDlg.fileName))
         ShowWarning("File " + SvPicDlg.fileName + " access error");
-}
-
-// ---- display -------------------------------------------------------------------
-
-void TXTMntForm::ShowGain() {
-    const int g = Mdrv->GetGain();
-    Mdrv->fillPltImg(*ColImg);
-    GnUpDn->SetPosition(g);
-    GnSTxt->setText(GainText(g));
-    const bool wiggle = Mdrv->St.Wiggle();
-    ColSBtn->setVisible(!wiggle);
-    BWSBtn->setVisible(wiggle);
 }
 
 }  // namespace kvd

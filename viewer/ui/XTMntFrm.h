@@ -23,6 +23,7 @@
 #include "platform/core/filedialog.h"
 #include "platform/qt/page.h"
 #include "records/QTRFile.h"
+#include "viewer/ui/MntViewCtls.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -50,7 +51,7 @@ class PageControl;
 class UpDown;
 }  // namespace qt
 
-class TXTMntForm : public qt::PageForm {
+class TXTMntForm : public qt::PageForm, public TMntViewCtls {
     Q_OBJECT
 public:
     // `ws` holds the records the page loads, extracts and marks; it outlives
@@ -94,16 +95,9 @@ public:
     QComboBox* HdrCBox = nullptr;
     QPushButton* CDstBtn = nullptr;
     QPushButton* LdBFBtn = nullptr;
-    // VwSht
-    QToolButton *MLBBtn = nullptr, *MRBBtn = nullptr, *MUBBtn = nullptr, *MDBBtn = nullptr;
-    QToolButton *ZLSBtn = nullptr, *ZRSBtn = nullptr, *ZUSBtn = nullptr, *ZDSBtn = nullptr;
-    QToolButton *ColSBtn = nullptr, *BWSBtn = nullptr;
-    qt::ImageView* ColImg = nullptr;
-    QLabel* GnSTxt = nullptr;
-    qt::UpDown* GnUpDn = nullptr;
+    // VwSht (and the display controls of TMntViewCtls)
     QPushButton* SvPicBtn = nullptr;
-    // CsrSht
-    QToolButton *CRBBtn = nullptr, *CLBBtn = nullptr, *CDBBtn = nullptr, *CUBBtn = nullptr;
+    // CsrSht (and the cursor buttons of TMntViewCtls)
     QLabel *TrnSTxt = nullptr, *TimSTxt = nullptr, *SmpSTxt = nullptr;
     // CntSht
     QToolButton *CMLBtn = nullptr, *CMRBtn = nullptr, *CMUBtn = nullptr, *CMDBtn = nullptr;
@@ -180,7 +174,9 @@ public:
     void FbndCcBtnClick();
     void SvXBtnClick();
     void SvPicBtnClick();
-    void ShowGain();
+
+protected:
+    TXTMntDrv& ViewDrv() override { return *Mdrv; }
 
 private:
     void BuildControls();
