@@ -68,14 +68,7 @@ int DrawnPoints(const kvd::Bitmap& b, ColorRef col) {
 
 class XFDriver : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        curves_ = new kvdtest::XFCurves;
-        ASSERT_TRUE(kvdtest::MakeXFCurves(*curves_));
-    }
-    static void TearDownTestSuite() {
-        delete curves_;
-        curves_ = nullptr;
-    }
+    void SetUp() override { ASSERT_GT(C().A.FVlm, 0); }
     // The main window's hand-over.
     void HandOver() {
         drv.Lv.Vmode = 0;
@@ -83,12 +76,10 @@ protected:
         drv.JointoDataCX(C().C);
         drv.JointoDataCX(C().X);
     }
-    static kvdtest::XFCurves& C() { return *curves_; }
-    static kvdtest::XFCurves* curves_;
+    static kvdtest::XFCurves& C() { return kvdtest::SharedXFCurves(); }
     FakeImage img{900, 650};
     TLVMntDrv drv{&img, {1024, 768}};
 };
-kvdtest::XFCurves* XFDriver::curves_ = nullptr;
 
 TEST_F(XFDriver, AllTracePointsLandWhereComputedIndependently) {
     HandOver();
@@ -102,8 +93,8 @@ TEST_F(XFDriver, AllTracePointsLandWhereComputedIndependently) {
         if (std::isfinite(z)) maxZ = std::max(maxZ, z);
     }
     int vf = 7, zf = 10;
-    while (vf > 1 && F.Gwd / kvd::VsclTab[vf] < C().A.maxV) --vf;
-    while (zf > 1 && F.Ght / kvd::ZsclTab[zf] < maxZ) --zf;
+    while (vf > 1 && static_cast<double>(F.Gwd) / kvd::VsclTab[vf] < C().A.maxV) --vf;
+    while (zf > 1 && static_cast<double>(F.Ght) / kvd::ZsclTab[zf] < maxZ) --zf;
     EXPECT_EQ(F.vfN, vf);
     EXPECT_EQ(F.zfN, zf);
     const std::vector<Mark> marks = CurveMarks(C().A.Fq, C().A.Vr, kvd::kPointBlue);
@@ -194,7 +185,7 @@ TEST_F(XFDriver, EachCurveKeepsItsOwnLength) {
     const int n = longX.FVlm;
     longX.FVlm = n + 30;
     for (int i = 0; i < 30; ++i) {
-        longX.Fq.push_back(longX.Fq[n - 1] + (i + 1) * longX.dF);
+        longX.Fq.push_back(longX.Fq[n - 1] + static_cast<float>(i + 1) * longX.dF);
         longX.Vr.push_back(longX.Vr[n - 1]);
     }
     longX.Fq2 += 30;
@@ -236,7 +227,7 @@ TEST_F(XFDriver, ZeroAndNonFiniteVelocitiesAreNeverDrawn) {
     zero.StkNTr = 2;
     zero.maxV = 0;
     for (int i = 0; i < 30; ++i) {
-        zero.Fq.push_back((10 + i) * 0.5f);
+        zero.Fq.push_back(static_cast<float>(10 + i) * 0.5f);
         zero.Vr.push_back(0.0f);
     }
     zero.Fq[0] = 0.0f;  // 0 Hz: 0/0 half wavelength

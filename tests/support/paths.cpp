@@ -8,6 +8,8 @@
 namespace kvdtest {
 
 std::filesystem::path Seg2DataDir() {
+    // A checkout elsewhere (a second work tree) names the folder itself.
+    if (const char* dir = std::getenv("KVD_SEG2_DIR"); dir && *dir) return dir;
     return std::filesystem::path(KVD_SOURCE_DIR) / ".." / "shared" / "data" / "seg2";
 }
 

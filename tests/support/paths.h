@@ -5,7 +5,8 @@
 
 namespace kvdtest {
 
-// The folder of real SEG-2 records beside the project (may be absent).
+// The folder of real SEG-2 records beside the project (may be absent), or
+// the folder KVD_SEG2_DIR names.
 std::filesystem::path Seg2DataDir();
 
 // Skips the calling test when the real records are not there.

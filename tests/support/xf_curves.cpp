@@ -13,7 +13,8 @@ bool MakeXFCurves(XFCurves& out, const SynthLayout& L) {
     if (!T.JointoData(out.P.get(), 256, 4, 8)) return false;
     const int b0 = static_cast<int>(std::ceil(2.0 / T.dF)), b1 = static_cast<int>(60.0 / T.dF);
     const kvd::FKPicks picks = AutoPick(T, b0, b1, [&](int f) {
-        const double K = f * T.dF * T.hN * std::fabs(L.GSpc) / DispersiveC(f * T.dF);
+        const double fHz = f * static_cast<double>(T.dF);
+        const double K = fHz * T.hN * std::fabs(static_cast<double>(L.GSpc)) / DispersiveC(fHz);
         return static_cast<int>(std::nearbyint(K)) % T.hN;
     });
     if (picks.MFmax < 0) return false;
@@ -26,6 +27,15 @@ bool MakeXFCurves(XFCurves& out, const SynthLayout& L) {
     T.CFVFilOut(out.C, 1, n);
     T.XFVFilOut(out.X, out.m);
     return true;
+}
+
+XFCurves& SharedXFCurves() {
+    static XFCurves* const curves = [] {
+        auto* c = new XFCurves;  // lives as long as the test program
+        if (!MakeXFCurves(*c)) c->A.FVlm = 0;
+        return c;
+    }();
+    return *curves;
 }
 
 }  // namespace kvdtest

@@ -23,4 +23,8 @@ struct XFCurves {
 // DispersiveC); false when the transform or filter fails.
 bool MakeXFCurves(XFCurves& out, const SynthLayout& L = SynthLayout{});
 
+// The curves of the default layout, made once per test program (A.FVlm is
+// 0 when they could not be made).
+XFCurves& SharedXFCurves();
+
 }  // namespace kvdtest
