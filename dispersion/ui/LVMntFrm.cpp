@@ -313,9 +313,12 @@ void TLVMntForm::Tr1UpDnClick() {
     if (Fdata && Mhwnd && Tr1UpDn->Position() != GTr1) PostRange(Tr1UpDn->Position(), GTr2);
 }
 
+// The releases post even when the position is the shown one (the main window
+// recomputes the curve), but never without curves: there is nothing to
+// recompute then.
 void TLVMntForm::Tr1UpDnMouseUp() {
     Tr2UpDn->SetMin(Tr1UpDn->Position() + 1);
-    PostRange(Tr1UpDn->Position(), GTr2);
+    if (Fdata) PostRange(Tr1UpDn->Position(), GTr2);
 }
 
 void TLVMntForm::Tr2UpDnClick() {
@@ -328,7 +331,9 @@ void TLVMntForm::XspUpDnClick() {
         PostMessage(Mhwnd, LVMsg, lvmsg::Window, XspUpDn->Position());
 }
 
-void TLVMntForm::XspUpDnMouseUp() { PostMessage(Mhwnd, LVMsg, lvmsg::Window, XspUpDn->Position()); }
+void TLVMntForm::XspUpDnMouseUp() {
+    if (Fdata) PostMessage(Mhwnd, LVMsg, lvmsg::Window, XspUpDn->Position());
+}
 
 // ---- saving and the hand-over ------------------------------------------------------
 

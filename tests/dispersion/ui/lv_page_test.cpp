@@ -139,9 +139,11 @@ TEST_F(XFPage, StartsEmpty) {
     ASSERT_GT(p.Height(), 300);
     EXPECT_EQ(p.GetPixel(0, 0), kvd::kPlotEmpty);
     EXPECT_EQ(p.GetPixel(p.Width() - 1, p.Height() - 1), kvd::kPlotEmpty);
-    // Without data nothing is posted or saved.
+    // Without data nothing is posted or saved, not even by an arrow's release.
     page.TZVBtnClick();
     page.XspUpDnClick();
+    page.Tr1UpDn->Release();
+    page.XspUpDn->Release();
     EXPECT_EQ(kvd::PendingPostedMessages(), 0);
 }
 
@@ -442,6 +444,9 @@ TEST_F(XFPage, ClearDataReturnsToTheEmptyLook) {
     const kvd::Bitmap& p = page.DspImg->Picture();
     EXPECT_EQ(p.GetPixel(p.Width() / 2, p.Height() / 2), kvd::kPlotEmpty);
     page.ClearData();  // twice: nothing
+    page.Tr1UpDn->Release();
+    page.XspUpDn->Release();
+    EXPECT_EQ(kvd::PendingPostedMessages(), 0);
     // A new hand-over starts on the overview in mode 0 with the toggles up.
     HandOver();
     EXPECT_EQ(Mode(), 0);
