@@ -139,6 +139,15 @@ protected:
         ASSERT_TRUE(page->Fdata);
     }
     const kvd::VelFrame& F() const { return page->Mdrv->Frm; }
+    // The picture shows the layer table: drawing it again changes nothing,
+    // where a picture with the fitness lines would change.
+    bool TableShown() {
+        const kvd::Bitmap shown = Pic();
+        page->Mdrv->PutMdlHV();
+        if (Pic() == shown) return true;
+        page->Mdrv->BmptoImg();  // back to the fitness lines
+        return false;
+    }
     const kvd::Bitmap& Pic() const { return page->DspImg->Picture(); }
     int CountColor(kvd::ColorRef c) const {
         int n = 0;
@@ -691,19 +700,31 @@ TEST_F(ZVPageTest, ScaleButtonsStepTheDriverAndKeepTheTableOnTheSavingSheet) {
     EXPECT_TRUE(page->Mdrv->Csr.Fcsr);  // the cursor drawn again at the new scale
     UserSelects(TZVMntForm::SavSht);
     ASSERT_TRUE(page->Fmtf);
-    // The picture shows the layer table: drawing it again changes nothing,
-    // a plain repaint (fitness lines) does.
-    auto tableShown = [this] {
-        const kvd::Bitmap shown = Pic();
-        page->Mdrv->PutMdlHV();
-        return Pic() == shown;
-    };
-    EXPECT_TRUE(tableShown());
+    EXPECT_TRUE(TableShown());
     Click(page->SDBBtn);
     EXPECT_EQ(F().zfN, zf);
-    EXPECT_TRUE(tableShown());
+    EXPECT_TRUE(TableShown());
     page->Mdrv->BmptoImg();
-    EXPECT_FALSE(tableShown());
+    EXPECT_FALSE(TableShown());
+}
+
+TEST_F(ZVPageTest, ResizingRedrawsTheTableOnlyOnTheFileAndSavingSheets) {
+    LoadWithModel({{200, 10}, {400, 10}});
+    const struct {
+        int sheet;
+        bool table;
+    } rows[] = {{TZVMntForm::FilSht, true},
+                {TZVMntForm::MFtSht, false},
+                {TZVMntForm::AFtSht, false},
+                {TZVMntForm::SavSht, true}};
+    int w = 900;
+    for (const auto& r : rows) {
+        UserSelects(r.sheet);
+        page->resize(w += 20, 620);
+        QApplication::processEvents();
+        ASSERT_EQ(Pic().Width(), page->DspImg->width());
+        EXPECT_EQ(TableShown(), r.table) << "sheet " << r.sheet;
+    }
 }
 
 // A curve the engines made from a dispersive record, as the X-F page hands
