@@ -79,12 +79,7 @@ void XTPageTest::LoadGood(const std::string& name) {
     Posted();
 }
 
-std::vector<PostLog::Msg> XTPageTest::Posted() {
-    kvd::DeliverPostedMessages();
-    auto out = main.log;
-    main.log.clear();
-    return out;
-}
+std::vector<PostLog::Msg> XTPageTest::Posted() { return main.Take(); }
 
 void XTPageTest::UserSelects(int i) { page->MPCtl->tabBar()->setCurrentIndex(i); }
 

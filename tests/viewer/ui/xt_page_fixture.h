@@ -16,25 +16,14 @@
 #include "platform/core/post.h"
 #include "records/QTRFile.h"
 #include "tests/support/paths.h"
+#include "tests/support/post_log.h"
 #include "tests/support/seg2_builder.h"
 #include "viewer/Workspace.h"
 #include "viewer/ui/XTMntFrm.h"
 
 namespace xttest {
 
-// The main window as the page sees it: every page message, in order.
-class PostLog : public kvd::MessageTarget {
-public:
-    struct Msg {
-        std::uint32_t msg;
-        std::intptr_t w, l;
-        bool operator==(const Msg&) const = default;
-    };
-    void HandleMessage(std::uint32_t msg, std::intptr_t w, std::intptr_t l) override {
-        log.push_back({msg, w, l});
-    }
-    std::vector<Msg> log;
-};
+using PostLog = kvdtest::PostLog;  // the main window as the page sees it
 
 // n traces of `nsmp` samples at `srt` seconds, source at `src`, receivers
 // at r0 + k dr (sample i of trace k: 1000 (k + 1) + i).
