@@ -201,7 +201,9 @@ protected:
     explicit ZVPageCore(ZVPageConfig cfg);
 
     // Builds the controls on `host` and the driver (MakeDriver), then
-    // empties the page. Called once from the window's constructor.
+    // empties the page (ClearPage) and places the controls (PlaceControls).
+    // Called once from the window's constructor: overrides of those two run
+    // before the window's own extra images and drivers exist.
     void BuildPage(QWidget* host);
     // The driver of the page's image.
     virtual std::unique_ptr<TZVMntDrv> MakeDriver(ImageControl* img);
