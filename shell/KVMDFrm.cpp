@@ -1,5 +1,8 @@
 #include "shell/KVMDFrm.h"
 
+#include "dispersion/drivers/FKMntDrv.h"
+#include "dispersion/drivers/LVMntDrv.h"
+#include "dispersion/engine/FKSFFT.h"
 #include "dispersion/ui/FKMntFrm.h"
 #include "dispersion/ui/LVMntFrm.h"
 #include "inversion/ui/ZVMntFrm.h"
@@ -16,6 +19,8 @@
 #include "inversion/ui/ZVMntFrmB.h"
 #include "inversion/ui/ZVMntFrmC.h"
 #include "viewer/ui/MapMntFrm.h"
+
+#include <algorithm>
 
 namespace kvd {
 
@@ -157,8 +162,12 @@ void TKVMForm::XTMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
             MStBar->SetPanel(0, "X-T...", kPanelWidth);
             MStBar->SetPanel(1, "F-K...", kPanelWidth);
             MStBar->SetPanel(2, "X-F...", kPanelWidth);
-            if (XTMntForm->Fdata && Ws.Ptst && Ws.Ptst->Hdr)
-                WritePanel(0, "X-T File:" + FileNamePart(Ws.Ptst->Hdr->Flnm.Str()));
+            if (XTMntForm->Fdata && Ws.Ptst) {
+                // The header keeps only the end of the path; the page keeps it whole.
+                std::string path = XTMntForm->LdFlnm;
+                if (path.empty() && Ws.Ptst->Hdr) path = Ws.Ptst->Hdr->Flnm.Str();
+                WritePanel(0, "X-T File:" + FileNamePart(path));
+            }
             break;
         case xtmsg::Band:
             if (!Ws.Ptst) break;
@@ -174,40 +183,84 @@ void TKVMForm::XTMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
 }
 
 void TKVMForm::FKMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
-    if (wparam == fkmsg::Extract) {
-        switch (LParamLo(lparam)) {
-            case fkmsg::ExtractWait: WritePanel(1, "F-K Waiting for Extract data..."); break;
-            case fkmsg::ExtractRun:
-                if (Ws.Pdtst) FKMntForm->ExtractData(Ws.Pdtst.get());
-                break;
-            case fkmsg::ExtractDone:
-                XTMntForm->SetCmpSht(true);
-                WritePanel(1, "F-K Data extracted.");
-                break;
-            default: break;
+    switch (wparam) {
+        case fkmsg::Extract:
+            switch (LParamLo(lparam)) {
+                case fkmsg::ExtractWait: WritePanel(1, "F-K Waiting for Extract data..."); break;
+                case fkmsg::ExtractRun:
+                    if (Ws.Pdtst) FKMntForm->ExtractData(Ws.Pdtst.get());
+                    break;
+                case fkmsg::ExtractDone:
+                    XTMntForm->SetCmpSht(true);
+                    WritePanel(1, "F-K Data extracted.");
+                    break;
+                default: break;
+            }
+            break;
+        case fkmsg::ToXF: {
+            TKVDFT2D* T = FilteredTransform();
+            if (!T) break;
+            const std::int32_t n = T->xN;
+            const std::int32_t m = std::max<std::int32_t>(n / 4, 2);
+            T->CFVFilOut(Ws.ZVRcdA, 1, n);
+            T->MFVFilOut(Ws.FVMtxM);
+            T->CFVFilOut(Ws.ZVRcdC, 1, n);
+            T->XFVFilOut(Ws.ZVRcdX, m);
+            MPCtl->SetActiveSheet(LVSht);
+            LVMntForm->JointoData(Ws.ZVRcdA, Ws.FVMtxM);
+            LVMntForm->JointoDataCX(Ws.ZVRcdC);
+            LVMntForm->JointoDataCX(Ws.ZVRcdX);
+            WritePanel(2, "X-F Data loaded.");
+            break;
         }
+        default: break;
     }
-    // fkmsg::ToXF (the dispersion curves and the X-F page) needs the F-K
-    // transform's curve routines; until the F-K page holds a transform
-    // there is nothing to hand over.
+}
+
+TKVDFT2D* TKVMForm::FilteredTransform() {
+    // The curves need the record the F-K page transformed and a filter run
+    // on it; the F-K page forgets both when the X-T page lets the record go.
+    if (!Ws.Ptst || !FKMntForm->Fdata || !FKMntForm->Mdrv) return nullptr;
+    TKVDFT2D& T = FKMntForm->Mdrv->MFt2D;
+    return T.Fextr ? &T : nullptr;
 }
 
 void TKVMForm::LVMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
-    // lvmsg::TraceRange and lvmsg::Window refill the constant- and
-    // variable-offset curves from the F-K transform, which only the F-K page
-    // can hold.
-    if (wparam == lvmsg::ToZV) {
-        std::string text;
-        if (LParamLo(lparam) == lvmsg::Constant) {
-            MPCtl->SetActiveSheet(ZVSht);
-            ZVMntForm->JointoData(Ws.ZVRcdC);
-            text = "恒定偏移叠加深度-速度";
-        } else if (LParamLo(lparam) == lvmsg::Variable) {
-            MPCtl->SetActiveSheet(ZVSht);
-            ZVMntForm->JointoData(Ws.ZVRcdX);
-            text = "变偏移叠加深度-速度";
+    switch (wparam) {
+        case lvmsg::TraceRange: {
+            // The spin buttons' mouse-up posts without the page's own tests:
+            // an empty X-F page stays as it is.
+            TKVDFT2D* T = LVMntForm->Fdata ? FilteredTransform() : nullptr;
+            if (!T) break;
+            T->CFVFilOut(Ws.ZVRcdC, static_cast<std::int32_t>(LParamLo(lparam)),
+                         static_cast<std::int32_t>(LParamHi(lparam)));
+            LVMntForm->JointoDataCX(Ws.ZVRcdC);
+            LVMntForm->Mdrv->DatatoBmp();
+            LVMntForm->Mdrv->BmptoImg();
+            break;
         }
-        WritePanel(3, text);
+        case lvmsg::Window: {
+            TKVDFT2D* T = LVMntForm->Fdata ? FilteredTransform() : nullptr;
+            if (!T) break;
+            T->XFVFilOut(Ws.ZVRcdX, static_cast<std::int32_t>(LParamLo(lparam)));
+            LVMntForm->JointoDataCX(Ws.ZVRcdX);
+            break;
+        }
+        case lvmsg::ToZV: {
+            std::string text;
+            if (LParamLo(lparam) == lvmsg::Constant) {
+                MPCtl->SetActiveSheet(ZVSht);
+                ZVMntForm->JointoData(Ws.ZVRcdC);
+                text = "恒定偏移叠加深度-速度";
+            } else if (LParamLo(lparam) == lvmsg::Variable) {
+                MPCtl->SetActiveSheet(ZVSht);
+                ZVMntForm->JointoData(Ws.ZVRcdX);
+                text = "变偏移叠加深度-速度";
+            }
+            WritePanel(3, text);
+            break;
+        }
+        default: break;
     }
 }
 

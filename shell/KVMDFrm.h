@@ -24,6 +24,7 @@ class TFKMntForm;
 class TLVMntForm;
 class TZVMntForm;
 class THlpForm;
+class TKVDFT2D;
 class TMapMntForm;
 class TZVMntFormB;
 class TZVMntFormC;
@@ -84,6 +85,10 @@ private:
     // Changes the current directory; on failure shows one message naming
     // the folder and returns false (the caller ends its handler).
     bool ChangeDir(const std::string& dir);
+    // The F-K page's transform when it holds the loaded record filtered to
+    // the picked mode (what the dispersion curves are computed from), else
+    // null.
+    TKVDFT2D* FilteredTransform();
 };
 
 // The message shown when the current directory cannot be changed to `dir`.

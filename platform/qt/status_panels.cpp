@@ -40,6 +40,7 @@ void StatusPanels::SetPanel(int i, const std::string& text, int width) {
     // The layout must place the new width before the repaint shows it.
     layout()->activate();
     repaint();
+    if (OnWrite) OnWrite(i, text, width < 0 ? 0 : width);
 }
 
 void StatusPanels::SetFitted(int i, const std::string& text, int extra) {

@@ -6,6 +6,7 @@
 // pixels; both setters repaint the bar at once, before the caller goes on.
 #include <QFrame>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     std::string Text(int i) const;
     int PanelWidth(int i) const;
     int TextWidthOf(const std::string& text) const;  // on the bar's font
+
+    // Told of every write (panel, text, width) once it is shown; tests log
+    // the bar through it.
+    std::function<void(int, const std::string&, int)> OnWrite;
 
 private:
     std::vector<QLabel*> panels_;

@@ -394,6 +394,7 @@ void TXTMntForm::ClearData() {
     Mspc->ClearData();
     STrEdt->clear();
     Fband = false;
+    LdFlnm.clear();
     Fdata = false;
     MPCtl->SetActiveSheet(FilSht);
 }
@@ -589,6 +590,7 @@ void TXTMntForm::LdFlBtnClick() {
     }
     ClearData();
     JointoData(std::move(P));
+    LdFlnm = name;
     PostMessage(Mhwnd, XTMsg, xtmsg::Loaded, 0);
     SetCmpSht(false);
 }

@@ -157,6 +157,7 @@ public:
     float segF = 0;                  // band step maxF / 16, Hz
     int FsgN = 1;                    // the chosen band, 1..16
     int Fwaits = 0;                  // panels waiting (the load buttons are disabled meanwhile)
+    std::string LdFlnm;              // full path the loaded record was read from ("" without one)
 
     // ---- handlers (the controls call them; tests may too) ----
     void MPCtlChange();
