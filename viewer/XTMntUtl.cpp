@@ -1,5 +1,7 @@
 #include "viewer/XTMntUtl.h"
 
+#include <algorithm>
+
 #include "platform/core/image_control.h"
 #include "platform/core/numeric.h"
 #include "platform/draw/Canvas.h"
@@ -196,6 +198,7 @@ void TMntCursor::Blink() {
 namespace {
 constexpr Color kBtnHighlight = 0xFFFFFF;  // the system's button highlight
 constexpr Color kBtnShadow = 0x808080;     // the system's button shadow
+constexpr int kTitleMargin = 8;            // px the title keeps from the plate's sides
 }  // namespace
 
 void DrawTitle(ImageControl& img, const TitlePlate& plate) {
@@ -223,6 +226,11 @@ void DrawTitle(ImageControl& img, const TitlePlate& plate) {
     pc.font.height = plate.fontHeight;
     pc.font.bold = false;
     const std::string title = plate.title;
+    // Wide CJK faces can make the title wider than the plate; it then gets a
+    // smaller font rather than being cut off at both ends.
+    const int room = plate.width - 2 * kTitleMargin;
+    for (int w = pc.TextWidth(title); w > room && pc.font.height > 1; w = pc.TextWidth(title))
+        pc.font.height = std::max(1, std::min(pc.font.height - 1, pc.font.height * room / w));
     const int x = (plate.width - pc.TextWidth(title)) / 2 + plate.xShift;
     const int y = 20;
     pc.font.color = kWhite;

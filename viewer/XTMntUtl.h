@@ -114,7 +114,9 @@ inline constexpr TitlePlate kMapTitle{320, 136, "一批面波记录", 64, 0};
 
 // Fills the whole picture of `img` with $FF7F00 and puts the bevelled plate
 // with its embossed title on it: centred when the plate plus 32 px fits,
-// else 16 px from the edge (and cut off where it does not fit).
+// else 16 px from the edge (and cut off where it does not fit). A title
+// wider than the plate less 8 px a side is drawn in the largest smaller
+// font that fits.
 void DrawTitle(ImageControl& img, const TitlePlate& plate);
 
 }  // namespace kvd

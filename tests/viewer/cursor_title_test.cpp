@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/text.h"
 #include "platform/core/timer.h"
 #include "platform/draw/Canvas.h"
+#include "platform/draw/TextEngine.h"
 #include "viewer/XTMntUtl.h"
 #include "viewer_fakes.h"
 
@@ -123,6 +128,45 @@ TEST(TitlePlate, EmbossedTitleLayers) {
     EXPECT_EQ(p.GetPixel(x, y), 0x000000u);            // black pass's block at x - 1 + 1
     EXPECT_EQ(p.GetPixel(x + 25, y + 51), 0xFFFFFFu);  // white pass only
     EXPECT_EQ(p.GetPixel(x - 2, y + 5), Rgb(192, 192, 192));
+}
+
+// A face whose every character is as wide as its cell is high (CJK faces
+// without internal leading), drawn as solid blocks like the fixed-cell one.
+class SquareGlyphs : public kvd::TextEngine {
+public:
+    static int Cell(const kvd::FontSpec& f) { return f.height == 0 ? 11 : std::abs(f.height); }
+    kvd::TextExtent Measure(const std::string& text, const kvd::FontSpec& f) override {
+        return {static_cast<int>(kvd::Utf8Length(text)) * Cell(f), Cell(f)};
+    }
+    void Draw(kvd::Bitmap& bmp, int x, int y, const std::string& text, const kvd::FontSpec& f, bool,
+              kvd::ColorRef) override {
+        const int c = Cell(f);
+        const auto n = static_cast<int>(kvd::Utf8Length(text));
+        for (int i = 0; i < n; ++i)
+            for (int yy = y + 1; yy < y + c - 1; ++yy)
+                for (int xx = x + i * c + 1; xx < x + (i + 1) * c - 1; ++xx)
+                    if (xx >= 0 && yy >= 0 && xx < bmp.Width() && yy < bmp.Height())
+                        bmp.SetPixel(xx, yy, f.color);
+    }
+};
+
+TEST(TitlePlate, AWideTitleGetsASmallerFontInsteadOfBeingCut) {
+    SquareGlyphs wide;
+    kvd::TextEngine* old = kvd::SetTextEngine(&wide);
+    FakeImage img(400, 200);
+    img.Picture().SetSize(400, 200);
+    kvd::DrawTitle(img, kvd::kMapTitle);  // six characters of 64 px would need 384 px
+    kvd::SetTextEngine(old);
+    const kvd::Bitmap& p = img.Picture();
+    // Plate at (40, 32); cell 50 (6 x 50 <= 320 - 16), title x (320 - 300) / 2.
+    const int px = 40, py = 32, x = 10, y = 20;
+    const kvd::ColorRef face = Rgb(192, 192, 192);
+    for (int c = 1; c < x; ++c) EXPECT_EQ(p.GetPixel(px + c, py + y + 10), face) << c;
+    for (int c = x + 300; c < 319; ++c) EXPECT_EQ(p.GetPixel(px + c, py + y + 10), face) << c;
+    EXPECT_EQ(p.GetPixel(px + x, py + y + 10), 0x000000u);        // black pass, first glyph
+    EXPECT_EQ(p.GetPixel(px + x + 299, py + y + 49), 0xFFFFFFu);  // white pass, last glyph
+    EXPECT_EQ(p.GetPixel(px + x + 5, py + y + 5), 0x808080u);     // grey face
+    EXPECT_EQ(p.GetPixel(px + x + 5, py + y + 50), face);         // 50 rows, not 64
 }
 
 }  // namespace

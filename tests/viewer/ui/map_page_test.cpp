@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "records/QTRData.h"
 #include "tests/support/paths.h"
 #include "tests/support/qtr_builder.h"
+#include "viewer/Workspace.h"
 #include "viewer/ui/MapMntFrm.h"
+#include "viewer/ui/XTMntFrm.h"
 
 using namespace kvd;
 
@@ -331,4 +334,92 @@ TEST_F(MapPageTest, ShownModallyByItsOwner) {
     page.ShowModal();
     EXPECT_FALSE(page.isVisible());
     EXPECT_EQ(modal.Shown(), 1);
+}
+
+TEST_F(MapPageTest, TheXTPagesBatchButtonOpensItAndItKeepsItsBatch) {
+    Workspace ws;
+    TXTMntForm xt(ws);
+    xt.MapMntForm = &page;
+    xt.show();
+    Write("REC1.DAT", 1, 24);
+    Write("REC2.DAT", 2, 24);
+    modal.Add([this](QDialog& d) {
+        EXPECT_EQ(&d, &page);
+        EXPECT_TRUE(page.isVisible());
+        Load("REC1.DAT", 2);
+        UserSheet(TMapMntForm::SmpSht);
+        for (int i = 0; i < 3; ++i) Click(page.CRBBtn);
+        page.reject();
+    });
+    xt.LdBFBtn->click();
+    ASSERT_EQ(modal.Shown(), 2);  // the page, and its dialog inside it
+    EXPECT_FALSE(page.isVisible());
+    ASSERT_TRUE(page.Fdata);
+
+    // The next showing goes on with the same batch, sheet and cursor.
+    modal.Add([this](QDialog&) {
+        EXPECT_EQ(page.MPCtl->ActiveSheet(), TMapMntForm::SmpSht);
+        EXPECT_TRUE(page.Mdrv->St.Fcsr);
+        EXPECT_EQ(Text(page.TrnSTxt), "4");
+        EXPECT_EQ(Text(page.BnmEdt), dir.file("REC1.DAT") + " ... REC2.DAT");
+        page.reject();
+    });
+    xt.LdBFBtn->click();
+    EXPECT_EQ(modal.Shown(), 3);
+}
+
+TEST_F(MapPageTest, ThreeRealShotsShownAsOneRecord) {
+    KVD_REQUIRE_SEG2_DATA();
+    // Three shots of one spread: 24 float traces of 1500 samples at 1 ms.
+    const char* shots[] = {"wghs-10.dat", "wghs-16.dat", "wghs-26.dat"};
+    for (int f = 0; f < 3; ++f)
+        std::filesystem::copy_file(kvdtest::Seg2DataDir() / shots[f],
+                                   dir.path() / ("SHOT" + std::to_string(f + 1) + ".DAT"));
+    page.show();
+    Load("SHOT1.DAT", 3);
+    ASSERT_TRUE(page.Fdata) << (rec.count() ? rec.texts()[0] : std::string());
+    EXPECT_EQ(Text(page.BnmEdt), dir.file("SHOT1.DAT") + " ... SHOT3.DAT");
+    EXPECT_EQ(qt::ListItems(page.HdrCBox)[0], "File: SHOT1.DAT");
+    EXPECT_EQ(page.HdrUpDn->Max(), 2);
+    page.HdrUpDn->Step(qt::UDBtn::Next);
+    page.HdrUpDn->Step(qt::UDBtn::Next);
+    EXPECT_EQ(qt::ListItems(page.HdrCBox)[0], "File: SHOT3.DAT");
+    ASSERT_EQ(page.Mdrv->St.Gnch, 74);
+    ASSERT_EQ(page.Mdrv->St.Gtsz, 1500);
+
+    // Density view at gap 4: the gaps (traces 25 and 50) stay black from the
+    // top to the last row; every real trace shows colour somewhere.
+    UserSheet(TMapMntForm::VwSht);
+    while (page.Mdrv->St.gpT > 4) page.ZLSBtn->click();
+    ASSERT_EQ(page.Mdrv->St.gpT, 4);
+    ASSERT_GE(page.Mdrv->St.Mtr, 74);
+    const Bitmap& pic = page.DspImg->Picture();
+    const int rows = page.Mdrv->St.Mht;
+    for (int t = 1; t <= 74; ++t) {
+        int lit = 0;
+        for (int y = 0; y < rows; ++y) {
+            if (y % 100 == 99) continue;  // time lines
+            for (int x = (t - 1) * 4; x < t * 4; ++x) lit += pic.GetPixel(x, y) != 0u;
+        }
+        if (t == 25 || t == 50)
+            EXPECT_EQ(lit, 0) << t;
+        else
+            EXPECT_GT(lit, 0) << t;
+    }
+    for (int y = 0; y < rows; ++y) ASSERT_EQ(pic.GetPixel(24 * 4, y), 0u) << y;
+
+    // The cursor crosses both gaps from the first shot's last trace to the
+    // third shot's first one, naming each file; its sample is the file's.
+    UserSheet(TMapMntForm::SmpSht);
+    for (int i = 0; i < 23; ++i) Click(page.CRBBtn);
+    EXPECT_EQ(Text(page.CnmSTxt), "SHOT1.DAT");
+    EXPECT_EQ(Text(page.TrnSTxt), "24");
+    Click(page.CRBBtn);
+    EXPECT_EQ(Text(page.CnmSTxt), "SHOT2.DAT");
+    EXPECT_EQ(Text(page.TrnSTxt), "1");
+    for (int i = 0; i < 24; ++i) Click(page.CRBBtn);
+    EXPECT_EQ(page.Mdrv->St.CcN, 51);
+    EXPECT_EQ(Text(page.CnmSTxt), "SHOT3.DAT");
+    EXPECT_EQ(Text(page.TrnSTxt), "1");
+    EXPECT_EQ(Text(page.SmpSTxt), std::to_string(map.VTSmpVal(50, page.Mdrv->St.CtN)));
 }
