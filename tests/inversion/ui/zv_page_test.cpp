@@ -18,6 +18,7 @@
 #include "platform/qt/printer.h"
 #include "platform/qt/up_down.h"
 #include "records/KVDFile.h"
+#include "tests/inversion/ui/zv_results.h"
 #include "tests/support/paths.h"
 #include "tests/support/post_log.h"
 #include "tests/support/xf_curves.h"
@@ -54,57 +55,16 @@ const Posted kCurvesBack{kvd::ZVMsg, 3, 0};
 // The fundamental mode of 200 m/s over 10 m on 400 m/s, from the engine's
 // own forward model, at n frequencies from 5 Hz in 1 Hz steps.
 ZVFilRcd TwoLayerCurve(int n = 36) {
-    ZVFilRcd R;
-    kvd::InitZVF(R);
-    R.XTFlnm.set("/data/SHOT01.SG2");
-    R.ZVFlnm.set("/data/SHOT01.ZVF");
-    R.Trlm = 24;
-    R.Tr1 = 1;
-    R.Tr2 = 24;
-    R.StkNTr = 24;
-    R.Gsp = 2;
-    R.Ofs = 2;
-    R.dF = 1;
-    R.minF = 5;
-    R.maxF = static_cast<float>(5 + n - 1);
-    R.Lyrlm = 2;
-    R.Vb[0] = 200;
-    R.Th[0] = 10;
-    R.Vb[1] = 400;
-    R.Th[1] = 10;
-    kvd::FVMtxRcd M;
-    kvd::TFRaylCal cal;
-    cal.GetFilVcN(R, M);
-    R.Lyrlm = 0;
-    R.Vb[0] = R.Vb[1] = R.Th[0] = R.Th[1] = 0;
-    R.FVlm = M.Vlm;
-    R.Fq = M.VrM[0];
-    R.Vr = M.VrM[1];
-    R.minV = *std::min_element(R.Vr.begin(), R.Vr.end());
-    R.maxV = *std::max_element(R.Vr.begin(), R.Vr.end());
-    return R;
+    return zvtest::ModelCurve({{200, 10}, {400, 10}}, n, "/data/SHOT01.ZVF");
 }
 
 // A ZVF file laid out byte by byte: the curve of R and the given layers
-// (velocity, thickness).
-void WriteZvf(const std::string& path, const ZVFilRcd& R,
-              const std::vector<std::pair<float, float>>& layers) {
-    kvdtest::ZvfBytes b;
-    b.Str(off::XTFlnm, R.XTFlnm.str()).Str(off::ZVFlnm, "OLD.ZVF");
-    b.I32(off::Trlm, R.Trlm).I32(off::Tr1, R.Tr1).I32(off::Tr2, R.Tr2).I32(off::StkNTr, R.StkNTr);
-    b.F32(off::Gsp, R.Gsp)
-        .F32(off::Ofs, R.Ofs)
-        .F32(off::dF, R.dF)
-        .F32(off::minF, R.minF)
-        .F32(off::maxF, R.maxF);
-    b.F32(off::minV, R.minV).F32(off::maxV, R.maxV);
-    b.I32(off::Lyrlm, static_cast<std::int32_t>(layers.size()));
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        b.F32(off::Vb + 4 * i, layers[i].first);
-        b.F32(off::Th + 4 * i, layers[i].second);
-    }
-    b.Points(R.Fq, R.Vr);
-    b.WriteTo(path);
+// (velocity, thickness), named "OLD.ZVF" inside (a read names it anew).
+void WriteZvf(const std::string& path, const ZVFilRcd& R, const zvtest::Layers& layers) {
+    ZVFilRcd W;
+    kvd::CopyZVF(R, W);
+    W.ZVFlnm.set("OLD.ZVF");
+    zvtest::WriteResult(path, W, layers);
 }
 
 class ZVPageTest : public ::testing::Test {
