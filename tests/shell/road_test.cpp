@@ -3,12 +3,16 @@
 // message as it is handled and every status write, and the log is compared
 // with the window's message table and order.
 #include <QApplication>
+#include <QPushButton>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -22,8 +26,11 @@
 #include "platform/core/filedialog.h"
 #include "platform/core/filesys.h"
 #include "platform/core/post.h"
+#include "platform/qt/image_view.h"
 #include "platform/qt/page_control.h"
 #include "platform/qt/status_panels.h"
+#include "platform/qt/text_engine.h"
+#include "platform/qt/up_down.h"
 #include "shell/KVMDFrm.h"
 #include "tests/support/paths.h"
 #include "tests/support/road.h"
@@ -144,6 +151,35 @@ protected:
     }
     double MdF() const { return w->FKMntForm->Mdrv->St().MdF; }
 
+    // wghs-16.dat along the whole road: band 4, the ridge picked on its
+    // strongest cells over 15..40 Hz, extracted, handed to the X-F page,
+    // the constant-offset curve to the Z-V page, five layers built and fitted
+    // a few steps, written into the result and handed back. `snap` is told
+    // the sheet each time a page has done its work.
+    void RealRecordRoad(const std::function<void(int)>& snap) {
+        ASSERT_TRUE(road->Load((kvdtest::Seg2DataDir() / "wghs-16.dat").string()));
+        snap(TKVMForm::XTSht);
+        road->HandBand(4);
+        ASSERT_TRUE(w->FKMntForm->Fdata);
+        road->PickRidge(road->Row(15.0) + 1, road->Row(40.0),
+                        [this](int f) { return road->StrongestColumn(f); });
+        snap(TKVMForm::FKSht);
+        road->Extract();
+        road->HandToXF();
+        ASSERT_TRUE(w->LVMntForm->Fdata);
+        snap(TKVMForm::LVSht);
+        road->HandToZV(false);
+        kvd::TZVMntForm* zv = w->ZVMntForm;
+        ASSERT_TRUE(zv->Fdata);
+        constexpr int kLayers = 5;
+        ASSERT_TRUE(road->BuildModel(kLayers, (zv->Mfil.FVlm - 1) / (kLayers - 1)));
+        fit0 = zv->Mmdl0.Fitnes1;
+        road->Fit(3);
+        road->WriteModel();
+        snap(TKVMForm::ZVSht);
+    }
+    long double fit0 = 0;  // fitness of the built model before fitting
+
     kvdtest::TempDir dir;
     kvd::MessageRecorder msgs;
     kvd::ScriptedFileDialogs dlgs;
@@ -193,7 +229,7 @@ TEST_F(RoadTest, AFileNameLongerThanTheHeaderKeepsIsNamedWhole) {
     EXPECT_EQ(w->MStBar->Text(0), "X-T File:" + name);
 }
 
-TEST_F(RoadTest, DispersiveRecordToTheXFPage) {
+TEST_F(RoadTest, TheWholeRoadOfADispersiveRecord) {
     DispersiveToXF(DispersiveFile("disp24.sg2"));
     std::vector<Entry> log = spy->Take();
     // From the extract button on.
@@ -235,6 +271,155 @@ TEST_F(RoadTest, DispersiveRecordToTheXFPage) {
     EXPECT_EQ(w->Ws.ZVRcdC.Tr2, 24);
     EXPECT_EQ(w->Ws.ZVRcdX.StkNTr, 6);
     EXPECT_EQ(w->Ws.FVMtxM.Xlm, 23);
+    EXPECT_EQ(w->LVMntForm->XspUpDn->Position(), 6);
+
+    // The X-F page's range and window arrows: the main window refills the
+    // curve from the filtered transform and hands it back.
+    kvd::TLVMntForm* lv = w->LVMntForm;
+    lv->MPCtl->tabBar()->setCurrentIndex(kvd::TLVMntForm::StkSht);
+    lv->Tr1UpDn->Step(kvd::qt::UDBtn::Next);
+    kvd::DeliverPostedMessages();
+    EXPECT_EQ(w->Ws.ZVRcdC.Tr1, 2);
+    EXPECT_EQ(w->Ws.ZVRcdC.Tr2, 24);
+    EXPECT_EQ(lv->GTr1, 2);
+    lv->Tr1UpDn->Step(kvd::qt::UDBtn::Prev);
+    lv->SXSBtn->click();  // the variable-offset view shows the window arrows
+    lv->XspUpDn->Step(kvd::qt::UDBtn::Next);
+    kvd::DeliverPostedMessages();
+    EXPECT_EQ(w->Ws.ZVRcdX.StkNTr, 7);
+    EXPECT_EQ(lv->GNTr, 7);
+    EXPECT_EQ(spy->Take(), (std::vector<Entry>{Msg(LV, 1, kvd::MakeLParam(2, 24)),
+                                               Msg(LV, 1, kvd::MakeLParam(1, 24)), Msg(LV, 2, 7)}));
+    EXPECT_EQ(w->Ws.ZVRcdC.Tr1, 1);
+
+    // The constant-offset curve to the Z-V page.
+    road->HandToZV(false);
+    EXPECT_EQ(spy->Take(),
+              (std::vector<Entry>{Ret("TZVBtn"), Msg(LV, 3, 1), Written(3, "恒定偏移叠加深度-速度")}));
+    EXPECT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::ZVSht);
+    kvd::TZVMntForm* zv = w->ZVMntForm;
+    ASSERT_TRUE(zv->Fdata);
+    EXPECT_EQ(zv->Mfil.FVlm, w->Ws.ZVRcdC.FVlm);
+    EXPECT_EQ(zv->Mfil.XTFlnm.str(), w->Ws.Ptst->Hdr->Flnm.Str());
+
+    // A model down the curve, fitted a few steps.
+    // Six layers from the shallowest point to the deepest, a few steps.
+    constexpr int kLayers = 6;
+    ASSERT_TRUE(road->BuildModel(kLayers, (zv->Mfil.FVlm - 1) / (kLayers - 1)));
+    ASSERT_EQ(zv->Mmdl0.Lyrlm, kLayers);
+    const long double before = zv->Mmdl0.Fitnes1;
+    road->Fit(4);
+    EXPECT_GT(zv->Mmdl0.Fitnes1, before + 0.2L);
+    spy->Take();
+
+    // Written into the result: the model goes back to the F-K page, which
+    // draws the fundamental mode white over the spectrum.
+    road->WriteModel();
+    EXPECT_EQ(spy->Take(), (std::vector<Entry>{Ret("MTFBtn"), Msg(ZV, 2, 0), Msg(ZV, 3, 0)}));
+    const kvd::FVMtxRcd& V = w->Ws.FVMtxV;
+    ASSERT_EQ(V.Xlm, 4);
+    kvd::TFKMntForm* fk = w->FKMntForm;
+    EXPECT_EQ(fk->MPCTl->ActiveSheet(), kvd::TFKMntForm::MdlSht);
+    const kvd::FKView& v = fk->Mdrv->St();
+    EXPECT_EQ(v.PVcMtx, &V);
+    int white = 0, cells = 0;
+    for (int i = 0; i < V.Vlm; ++i) {
+        const double F = V.VrM[0][static_cast<std::size_t>(i)], c = V.VrM[1][static_cast<std::size_t>(i)];
+        if (!(c > 0)) continue;
+        const int f = static_cast<int>(std::nearbyint(F / v.MdF));
+        const int k = static_cast<int>(std::nearbyint(F / c / v.MdK));
+        const int X = (k - v.Kst) * v.Gsz, Y = (f - v.Fst) * v.Gsz;  // the cell's frame
+        if (k < v.Kst || f < v.Fst || X >= kvd::Xlim(v) || Y >= kvd::Ylim(v)) continue;
+        ++cells;
+        if (fk->DspImg->Picture().GetPixel(X, Y) == 0x00FFFFFFu) ++white;
+    }
+    EXPECT_GT(cells, 10);
+    EXPECT_EQ(white, cells);
+
+    // Saved as ZVF and read back: the file is named in panel 3, and the
+    // model it holds goes back to the F-K page again.
+    const std::string zvf = dir.file("road.ZVF");
+    road->SaveZVF(zvf);
+    ASSERT_TRUE(std::filesystem::exists(zvf));
+    const kvd::ZVFilRcd saved = zv->Mfil;
+    road->LoadZVF(zvf);
+    EXPECT_EQ(spy->Take(),
+              (std::vector<Entry>{Ret("SvFilBtn"), Ret("LdFBtn"), Msg(ZV, 1, 0),
+                                  Written(3, "Z-V File:road.ZVF"), Msg(ZV, 2, 0), Msg(ZV, 3, 0)}));
+    EXPECT_EQ(zv->Mfil.FVlm, saved.FVlm);
+    EXPECT_EQ(zv->Mfil.Fq, saved.Fq);
+    EXPECT_EQ(zv->Mfil.Vr, saved.Vr);
+    ASSERT_EQ(zv->Mfil.Lyrlm, kLayers);
+    for (int i = 0; i < kLayers; ++i) {
+        EXPECT_EQ(zv->Mfil.Vb[i], saved.Vb[i]) << i;
+        EXPECT_EQ(zv->Mfil.Th[i], saved.Th[i]) << i;
+    }
+
+    // The record-identity rule: a result of another record, or an empty
+    // F-K page, gets no curves.
+    const auto kept = V.VrM;
+    zv->Mfil.XTFlnm.set("other.sg2");
+    kvd::PostMessage(spy.get(), ZV, 2, 0);
+    kvd::DeliverPostedMessages();
+    EXPECT_EQ(spy->Take(), (std::vector<Entry>{Msg(ZV, 2, 0)}));
+    zv->Mfil.XTFlnm = saved.XTFlnm;
+    road->HandBand(4);  // a new transform: no picks, no model
+    spy->Take();
+    w->XTMntForm->ClearData();
+    ASSERT_FALSE(fk->Fdata);
+    kvd::PostMessage(spy.get(), ZV, 2, 0);
+    kvd::PostMessage(spy.get(), ZV, 3, 0);
+    kvd::DeliverPostedMessages();
+    EXPECT_EQ(spy->Take(), (std::vector<Entry>{Msg(ZV, 2, 0), Msg(ZV, 3, 0)}));
+    EXPECT_EQ(V.VrM, kept);
+}
+
+TEST_F(RoadTest, TheWholeRoadOfARealRecord) {
+    KVD_REQUIRE_SEG2_DATA();
+    RealRecordRoad([](int) {});
+    // Phase velocities of a shallow site, on every point of the picked band.
+    const kvd::ZVFilRcd& A = w->Ws.ZVRcdA;
+    ASSERT_GT(A.FVlm, 40);
+    for (int i = 0; i < A.FVlm; ++i) {
+        const float f = A.Fq[static_cast<std::size_t>(i)], V = A.Vr[static_cast<std::size_t>(i)];
+        if (f < 16 || f > 39) continue;
+        EXPECT_GT(V, 50.0f) << f;
+        EXPECT_LT(V, 1500.0f) << f;
+    }
+    EXPECT_GT(w->ZVMntForm->Mmdl0.Fitnes1, fit0);
+    EXPECT_EQ(w->Ws.FVMtxV.Xlm, 4);
+    EXPECT_EQ(w->FKMntForm->Mdrv->St().PVcMtx, &w->Ws.FVMtxV);
+    EXPECT_EQ(msgs.count(), 0u);
+}
+
+// Not a test: with KVD_ROAD_PICTURES set to a folder, grabs the main window
+// at the four processing pages of the real record's road into PNG files
+// there (scripts/make_pictures.sh).
+TEST_F(RoadTest, Pictures) {
+    const char* out = std::getenv("KVD_ROAD_PICTURES");
+    if (!out) GTEST_SKIP() << "KVD_ROAD_PICTURES not set";
+    KVD_REQUIRE_SEG2_DATA();
+    // The program's own fonts, in a window of a common size.
+    road.reset();
+    spy.reset();
+    w.reset();
+    kvd::qt::QtTextEngine fonts;
+    kvd::TextEngine* plain = kvd::SetTextEngine(&fonts);
+    w = std::make_unique<TKVMForm>();
+    w->resize(1024, 720);
+    w->show();
+    QApplication::processEvents();
+    w->FormShow();
+    road = std::make_unique<kvdtest::Road>(*w, dlgs);
+    const char* names[] = {"road-1-xt.png", "road-2-fk.png", "road-3-xf.png", "road-4-zv.png"};
+    RealRecordRoad([&](int sheet) {
+        w->MPCtl->SetActiveSheet(sheet);
+        QApplication::processEvents();
+        const std::string p = (std::filesystem::path(out) / names[sheet]).string();
+        EXPECT_TRUE(w->grab().save(QString::fromStdString(p))) << p;
+    });
+    w.reset();
+    kvd::SetTextEngine(plain);
 }
 
 // FKMsg 2 hands the variable-offset curve a window of max(n div 4, 2).
@@ -250,6 +435,7 @@ TEST_P(HandOverWindow, IsAQuarterOfTheTracesAtLeastTwo) {
     ASSERT_EQ(w->MStBar->Text(2), "X-F Data loaded.");
     EXPECT_EQ(w->Ws.ZVRcdX.StkMd, 1);
     EXPECT_EQ(w->Ws.ZVRcdX.StkNTr, GetParam().window);
+    EXPECT_EQ(w->LVMntForm->XspUpDn->Position(), GetParam().window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, HandOverWindow,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include "dispersion/drivers/FKMntDrv.h"
 #include "dispersion/ui/FKMntFrm.h"
 #include "dispersion/ui/LVMntFrm.h"
+#include "inversion/ui/ZVMntFrm.h"
 #include "platform/core/post.h"
 #include "platform/qt/image_view.h"
 #include "platform/qt/page_control.h"
@@ -56,6 +58,8 @@ void Road::UserSelects(int sheetOfPage, int pageSheet) {
     switch (sheetOfPage) {
         case kvd::TKVMForm::XTSht: pc = w_.XTMntForm->MPCtl; break;
         case kvd::TKVMForm::FKSht: pc = w_.FKMntForm->MPCTl; break;
+        case kvd::TKVMForm::LVSht: pc = w_.LVMntForm->MPCtl; break;
+        case kvd::TKVMForm::ZVSht: pc = w_.ZVMntForm->MPCtl; break;
         default: break;
     }
     if (pc && pageSheet >= 0) pc->tabBar()->setCurrentIndex(pageSheet);
@@ -121,6 +125,64 @@ void Road::HandToXF() {
     UserSelects(kvd::TKVMForm::FKSht, kvd::TFKMntForm::ExtSht);
     QTest::mouseClick(w_.FKMntForm->TLVBtn, Qt::LeftButton);
     Returned("TLVBtn");
+}
+
+void Road::HandToZV(bool variable) {
+    kvd::TLVMntForm* lv = w_.LVMntForm;
+    UserSelects(kvd::TKVMForm::LVSht, kvd::TLVMntForm::SavSht);
+    if (lv->SvXSBtn->isChecked() != variable) QTest::mouseClick(lv->SvXSBtn, Qt::LeftButton);
+    QTest::mouseClick(lv->TZVBtn, Qt::LeftButton);
+    Returned("TZVBtn");
+}
+
+bool Road::BuildModel(int layers, int step) {
+    kvd::TZVMntForm* zv = w_.ZVMntForm;
+    UserSelects(kvd::TKVMForm::ZVSht, kvd::TZVMntForm::MdlSht);
+    for (int i = 0; i < layers; ++i) {
+        if (i > 0)
+            for (int j = 1; j < step; ++j) zv->CsrUpDn->Step(kvd::qt::UDBtn::Prev);
+        // A point no deeper than the last layer's base is refused: the user
+        // moves on down until the button takes one.
+        for (;;) {
+            const int n = zv->Mmdl.Lyrlm;
+            QTest::mouseClick(zv->MLyrBtn, Qt::LeftButton);
+            if (zv->Mmdl.Lyrlm > n || zv->CsrUpDn->Position() <= 0) break;
+            zv->CsrUpDn->Step(kvd::qt::UDBtn::Prev);
+        }
+    }
+    QTest::mouseClick(zv->MFitBtn, Qt::LeftButton);
+    QTest::mouseClick(zv->TFtBtn, Qt::LeftButton);
+    Returned("TFtBtn");
+    return zv->Ffit;
+}
+
+void Road::Fit(int steps) {
+    kvd::TZVMntForm* zv = w_.ZVMntForm;
+    UserSelects(kvd::TKVMForm::ZVSht, kvd::TZVMntForm::AFtSht);
+    for (int i = 0; i < steps; ++i) QTest::mouseClick(zv->AFtBtn, Qt::LeftButton);
+    Returned("AFtBtn");
+}
+
+void Road::WriteModel() {
+    UserSelects(kvd::TKVMForm::ZVSht, kvd::TZVMntForm::SavSht);
+    QTest::mouseClick(w_.ZVMntForm->MTFBtn, Qt::LeftButton);
+    Returned("MTFBtn");
+}
+
+void Road::SaveZVF(const std::string& path) {
+    kvd::TZVMntForm* zv = w_.ZVMntForm;
+    UserSelects(kvd::TKVMForm::ZVSht, kvd::TZVMntForm::SavSht);
+    zv->SvKVDBtn->click();
+    dlgs_.Accept(path);
+    QTest::mouseClick(zv->SvFilBtn, Qt::LeftButton);
+    Returned("SvFilBtn");
+}
+
+void Road::LoadZVF(const std::string& path) {
+    UserSelects(kvd::TKVMForm::ZVSht, kvd::TZVMntForm::FilSht);
+    dlgs_.Accept(path);
+    QTest::mouseClick(w_.ZVMntForm->LdFBtn, Qt::LeftButton);
+    Returned("LdFBtn");
 }
 
 }  // namespace kvdtest

@@ -51,14 +51,19 @@ public:
     // The X-F page's hand-over button (constant offset unless `variable`).
     void HandToZV(bool variable = false);
 
-    // The Z-V page: build a model down the curve (the building sheet's
-    // start button and `layers` presses of the layer button, the cursor
-    // moved down by `step` each time), hand it to fitting, then `steps`
-    // automatic fitting steps on all layers. False when no model was made.
-    bool BuildAndFit(int layers, int step, int steps);
-    // Writes the fitted model into the result and saves it as `path`.
+    // The Z-V page's building sheet: `layers` presses of the layer button
+    // from the shallowest point down, the depth cursor moved `step` points
+    // down between them (and on, point by point, while the button refuses a
+    // point no deeper than the last layer); the fit checked and the model handed to fitting.
+    // False when no model came to fitting.
+    bool BuildModel(int layers, int step);
+    // `steps` presses of the automatic sheet's button that fits all layers.
+    void Fit(int steps);
+    // The saving sheet's button that writes the fitted model into the result.
+    void WriteModel();
+    // The saving sheet: ZVF chosen, the save button on `path`.
     void SaveZVF(const std::string& path);
-    // The Z-V page's load button on `path`.
+    // The file sheet's load button on `path`.
     void LoadZVF(const std::string& path);
 
     kvd::TKVMForm& W() { return w_; }
