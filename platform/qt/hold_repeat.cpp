@@ -2,21 +2,22 @@
 
 #include <QAbstractButton>
 #include <QMouseEvent>
-#include <QTimer>
 
 #include <cmath>
 
 namespace kvd::qt {
 
 HoldRepeater::HoldRepeater(QObject* parent, int firstPauseMs)
-    : QObject(parent), wait_(new QTimer(this)), repeat_(new QTimer(this)) {
-    wait_->setSingleShot(true);
-    wait_->setTimerType(Qt::PreciseTimer);  // never early, as the system's timer
-    wait_->setInterval(firstPauseMs);
-    repeat_->setSingleShot(true);
-    connect(wait_, &QTimer::timeout, this, &HoldRepeater::OnWaitTimeout);
-    connect(repeat_, &QTimer::timeout, this, &HoldRepeater::OnRepeat);
-}
+    : QObject(parent),
+      wait_(static_cast<std::uint32_t>(firstPauseMs > 0 ? firstPauseMs : 1),
+            [this] {
+                wait_.SetEnabled(false);
+                OnWaitTimeout();
+            }),
+      repeat_(1, [this] {
+          repeat_.SetEnabled(false);
+          OnRepeat();
+      }) {}
 
 void HoldRepeater::Attach(QAbstractButton* button, std::function<void()> step, QWidget* sizeRef,
                           std::function<int()> pause) {
@@ -27,7 +28,7 @@ void HoldRepeater::Attach(QAbstractButton* button, std::function<void()> step, Q
         if (current_ && current_->button == button) {
             current_ = nullptr;
             state_ = State::Idle;
-            repeat_->stop();
+            repeat_.SetEnabled(false);
         }
         std::erase_if(bindings_, [button](const Binding& b) { return b.button == button; });
     });
@@ -44,7 +45,7 @@ void HoldRepeater::Press(QAbstractButton* button) {
     if (!b || !button->isEnabled()) return;
     current_ = b;
     state_ = State::Waiting;
-    if (!wait_->isActive()) wait_->start();
+    if (!wait_.Enabled()) wait_.SetEnabled(true);
     b->step();
 }
 
@@ -57,13 +58,13 @@ void HoldRepeater::Move(int x, int y) {
 void HoldRepeater::Release() {
     state_ = State::Idle;
     current_ = nullptr;
-    repeat_->stop();
+    repeat_.SetEnabled(false);
 }
 
 void HoldRepeater::OnWaitTimeout() {
     if (state_ != State::Waiting) return;
     state_ = State::Repeating;
-    repeat_->start(0);
+    OnRepeat();
 }
 
 void HoldRepeater::OnRepeat() {
@@ -73,7 +74,8 @@ void HoldRepeater::OnRepeat() {
     // The step may have let go of the button (its page processed messages).
     if (state_ != State::Repeating || current_ != b) return;
     const int pause = b->pause ? b->pause() : 0;
-    repeat_->start(pause > 0 ? pause : 0);
+    repeat_.SetInterval(pause > 0 ? static_cast<std::uint32_t>(pause) : 1);
+    repeat_.SetEnabled(true);
 }
 
 bool HoldRepeater::eventFilter(QObject* watched, QEvent* event) {

@@ -4,21 +4,24 @@
 // Idle -> (press, any mouse button) one step at once, Waiting; the page's
 // one-shot wait timer (300 ms) runs unless it is still running from an
 // earlier short press, in which case it ends this first pause sooner ->
-// Repeating: a step every time the loop comes round, after `pause()`
-// milliseconds when that is > 0 -> Idle on release, or as soon as the
-// pointer leaves the button (0 <= x <= width, 0 <= y < height of the
-// family's reference button), although the mouse button is still down, or
-// when the button is hidden, loses the focus or the mouse grab, its window
+// Repeating: a step when the wait ends, then one each time the loop comes
+// round, `pause()` milliseconds after the last when that is > 0 (otherwise
+// after the shortest period of the timers, 1 ms) -> Idle on release, or as
+// soon as the pointer leaves the button (0 <= x <= width, 0 <= y < height of
+// the family's reference button), although the mouse button is still down,
+// or when the button is hidden, loses the focus or the mouse grab, its window
 // is deactivated or it is disabled (a release that will never come).
 // The event loop runs between steps, so page messages, the release and the
-// timer are handled while a button is held.
+// timer are handled while a button is held. Both timers are platform timers
+// (platform/core/timer.h): tests drive them with ManualTimers.
 #include <QObject>
 
 #include <functional>
 #include <list>
 
+#include "platform/core/timer.h"
+
 class QAbstractButton;
-class QTimer;
 class QWidget;
 
 namespace kvd::qt {
@@ -36,7 +39,6 @@ public:
 
     bool Active() const { return state_ != State::Idle; }
     bool Repeating() const { return state_ == State::Repeating; }
-    QTimer* WaitTimer() const { return wait_; }
 
     // The three events (also driven by tests).
     void Press(QAbstractButton* button);
@@ -61,8 +63,8 @@ private:
     std::list<Binding> bindings_;  // stable addresses: current_ points in
     const Binding* current_ = nullptr;
     State state_ = State::Idle;
-    QTimer* wait_;
-    QTimer* repeat_;
+    Timer wait_;    // one-shot: the first pause
+    Timer repeat_;  // one-shot: the pause after each repeated step
 };
 
 }  // namespace kvd::qt

@@ -26,23 +26,33 @@ UpDown::UpDown(Qt::Orientation orientation, QWidget* parent)
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
     for (QToolButton* b : {next_, prev_}) {
-        b->setAutoRepeat(true);
-        b->setAutoRepeatDelay(400);
-        b->setAutoRepeatInterval(100);
         b->setFocusPolicy(Qt::NoFocus);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
-    // The system's up-down steps on the press (and on each auto-repeat,
-    // which Qt also reports as a press), not on the release.
-    connect(next_, &QToolButton::pressed, this, [this] { Step(UDBtn::Next); });
-    connect(prev_, &QToolButton::pressed, this, [this] { Step(UDBtn::Prev); });
-    // Auto-repeat gives pressed/released pairs; only the real let-go counts.
-    connect(next_, &QToolButton::released, this, [this] {
-        if (!next_->isDown()) Release();
-    });
-    connect(prev_, &QToolButton::released, this, [this] {
-        if (!prev_->isDown()) Release();
-    });
+    // The system's up-down steps on the press, not on the release. The
+    // button reports a press again when the held pointer comes back onto
+    // it, and a release when the pointer leaves it.
+    connect(next_, &QToolButton::pressed, this, [this] { Hold(UDBtn::Next); });
+    connect(prev_, &QToolButton::pressed, this, [this] { Hold(UDBtn::Prev); });
+    connect(next_, &QToolButton::released, this, &UpDown::LetGo);
+    connect(prev_, &QToolButton::released, this, &UpDown::LetGo);
+    repeat_.onTimer = [this] {
+        repeat_.SetInterval(kRepeatEveryMs);
+        Step(held_);
+    };
+}
+
+void UpDown::Hold(UDBtn b) {
+    held_ = b;
+    repeat_.SetEnabled(false);
+    repeat_.SetInterval(kRepeatDelayMs);
+    repeat_.SetEnabled(true);
+    Step(b);
+}
+
+void UpDown::LetGo() {
+    repeat_.SetEnabled(false);
+    Release();
 }
 
 void UpDown::SetPosition(int p) { pos_ = std::clamp(p, std::min(min_, max_), std::max(min_, max_)); }

@@ -4,12 +4,16 @@
 // A click on an arrow asks the changing handler with the position it would
 // take (clamped to [Min, Max]); a veto leaves the position where it was
 // and ends the step. Otherwise the position is taken and the click handler
-// runs with the arrow (also at the ends of the range, where it stays). The release of either arrow runs the
-// mouse-up handler. Held arrows repeat. Vertical: the upper arrow is
-// "next" (position + Increment); horizontal: the right arrow.
+// runs with the arrow (also at the ends of the range, where it stays). The
+// release of either arrow runs the mouse-up handler. A held arrow repeats
+// its step after 400 ms and then every 100 ms on a platform timer
+// (platform/core/timer.h), while the pointer stays on it. Vertical: the
+// upper arrow is "next" (position + Increment); horizontal: the right arrow.
 #include <QWidget>
 
 #include <functional>
+
+#include "platform/core/timer.h"
 
 class QToolButton;
 
@@ -46,7 +50,13 @@ public:
 
     QSize sizeHint() const override;
 
+    static constexpr std::uint32_t kRepeatDelayMs = 400;  // before the first repeat
+    static constexpr std::uint32_t kRepeatEveryMs = 100;  // between repeats
+
 private:
+    void Hold(UDBtn b);
+    void LetGo();
+
     int pos_ = 0, min_ = 0, max_ = 100, inc_ = 1;
     Qt::Orientation orient_;
     QToolButton* next_;
@@ -54,6 +64,8 @@ private:
     std::function<bool(int, UDBtn)> onChanging_;
     std::function<void(UDBtn)> onClick_;
     std::function<void()> onMouseUp_;
+    UDBtn held_ = UDBtn::Next;  // the arrow being held
+    Timer repeat_;
 };
 
 }  // namespace kvd::qt

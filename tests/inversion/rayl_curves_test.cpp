@@ -203,11 +203,10 @@ TEST_P(Reference, WithinTheRootTolerance) {
     c.GetFilVcN(MakeRec(*r.model, r.f, r.f, 1), m);
     ASSERT_EQ(m.Vlm, 1);
     const float got = m.VrM[1 + r.mode][0];
-    const float hs = c.Beta[c.Nlm];
+    // Every listed root is found, those just below the half-space velocity
+    // (M2 mode 2 at 12 Hz, M3 mode 1 at 5 Hz) included.
     if (r.v == 0) {
         EXPECT_EQ(got, 0.0f);
-    } else if (r.v > hs - c.Vcstp && got == 0) {
-        SUCCEED() << "root within one step of the cut-off";
     } else {
         EXPECT_NEAR(got, r.v, c.Erlm);
     }

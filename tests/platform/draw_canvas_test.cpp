@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -143,30 +144,38 @@ TEST(Line, ConsecutiveLinesTouchEachJointOnce) {
     EXPECT_EQ(Painted(b, 0).size(), 5u + 5u + 5u);
 }
 
-TEST(Line, WidthTwoStampsRightAndDown) {
+// Wide pens stamp a square of the pen's width on each pixel of the line
+// (the last one left out): even widths reach right and down of the centre,
+// odd widths are centred; the stamp is clipped at the bitmap's edges.
+struct WideCase {
+    const char* name;
+    int width;
+    Point from, to;
+    Rect painted;
+};
+
+class WideLine : public ::testing::TestWithParam<WideCase> {};
+
+TEST_P(WideLine, PaintsTheStampedPixelsInThePenColour) {
+    const WideCase& c = GetParam();
     Bitmap b(8, 8, 0);
     Canvas cv(b);
-    cv.pen = {0x00FFFF, 2, PenMode::Copy};
-    cv.MoveTo(1, 1);
-    cv.LineTo(4, 1);
+    cv.pen = {0x00FFFF, c.width, PenMode::Copy};
+    cv.MoveTo(c.from.x, c.from.y);
+    cv.LineTo(c.to.x, c.to.y);
     PixelSet want;
-    for (int x = 1; x <= 4; ++x)
-        for (int y = 1; y <= 2; ++y) want.insert({x, y});
+    for (int x = c.painted.left; x < c.painted.right; ++x)
+        for (int y = c.painted.top; y < c.painted.bottom; ++y) want.insert({x, y});
     EXPECT_EQ(Painted(b, 0), want);
-    EXPECT_EQ(b.GetPixel(1, 1), 0x00FFFFu);
+    for (const auto& [x, y] : want) EXPECT_EQ(b.GetPixel(x, y), 0x00FFFFu) << x << "," << y;
 }
 
-TEST(Line, WidthThreeIsCentred) {
-    Bitmap b(8, 8, 0);
-    Canvas cv(b);
-    cv.pen = {0xFFFFFF, 3, PenMode::Copy};
-    cv.MoveTo(3, 3);
-    cv.LineTo(3, 4);
-    PixelSet want;
-    for (int x = 2; x <= 4; ++x)
-        for (int y = 2; y <= 4; ++y) want.insert({x, y});
-    EXPECT_EQ(Painted(b, 0), want);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, WideLine,
+    ::testing::Values(WideCase{"WidthTwoStampsRightAndDown", 2, {1, 1}, {4, 1}, {1, 1, 5, 3}},
+                      WideCase{"WidthThreeIsCentred", 3, {3, 3}, {3, 4}, {2, 2, 5, 5}},
+                      WideCase{"WidthThreeClippedAtTheCorner", 3, {0, 0}, {0, 2}, {0, 0, 2, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ModeCase {
     const char* name;

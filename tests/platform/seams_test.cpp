@@ -109,15 +109,32 @@ TEST(Timers, FireInTimeOrderAndSurviveDestructionInAHandler) {
     EXPECT_EQ(log, (std::vector<std::string>{"a", "a", "a"}));
 }
 
+// A timer outlives the backend it ran on: it keeps its state, makes no call
+// into the backend that is gone (the sanitizer build would see one), and
+// runs on the next backend once it is started again.
 TEST(Timers, BackendGoingAwayLeavesTimersSafe) {
-    auto t = std::make_unique<kvd::Timer>(10);
+    int fired = 0;
+    auto t = std::make_unique<kvd::Timer>(10, [&] { ++fired; });
     {
         kvd::ManualTimers clock;
         t->SetEnabled(true);
         EXPECT_TRUE(clock.Running(t.get()));
+        clock.Advance(10);
     }
-    t.reset();  // no call into the backend that is gone
-    SUCCEED();
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(t->Enabled());
+    t->SetInterval(20);  // restarts the period: on no backend at all
+    kvd::ManualTimers next;
+    EXPECT_FALSE(next.Running(t.get()));
+    next.Advance(100);
+    EXPECT_EQ(fired, 1);
+    t->SetEnabled(false);
+    t->SetEnabled(true);
+    EXPECT_TRUE(next.Running(t.get()));
+    next.Advance(20);
+    EXPECT_EQ(fired, 2);
+    t.reset();
+    EXPECT_EQ(next.Advance(100), 0);
 }
 
 // ---- wait loop

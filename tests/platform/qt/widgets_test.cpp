@@ -1,6 +1,7 @@
 // The widgets Qt lacks: page control, up-down, image view, status panels
 // and hold-to-repeat buttons.
 #include "platform/core/image_control.h"
+#include "platform/core/timer.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/hold_repeat.h"
 #include "platform/qt/image_view.h"
@@ -9,7 +10,6 @@
 #include "platform/qt/up_down.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -20,18 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton b, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), b, held, Qt::NoModifier);
@@ -129,6 +124,47 @@ TEST(UpDownTest, RangeChangesClampThePosition) {
     EXPECT_EQ(ud.Position(), 0);
 }
 
+// A held arrow repeats on the platform timers: after the delay, then at
+// the repeat period, and only while the pointer stays on the arrow.
+TEST(UpDownTest, HeldArrowRepeatsOnTheTimers) {
+    kvd::ManualTimers timers;
+    kvd::qt::UpDown ud;
+    ud.SetRange(0, 100);
+    ud.SetPosition(50);
+    std::vector<std::uint64_t> clicks;
+    int ups = 0;
+    ud.SetOnClick([&](kvd::qt::UDBtn) { clicks.push_back(timers.Now()); });
+    ud.SetOnMouseUp([&] { ++ups; });
+    ud.resize(ud.sizeHint());
+    ud.show();
+    QToolButton* next = ud.NextButton();
+    const QPoint mid(next->width() / 2, next->height() / 2);
+    constexpr std::uint64_t d = kvd::qt::UpDown::kRepeatDelayMs, e = kvd::qt::UpDown::kRepeatEveryMs;
+
+    SendMouse(next, QEvent::MouseButtonPress, mid, Qt::LeftButton, Qt::LeftButton);
+    timers.Advance(d - 1);
+    EXPECT_EQ(clicks, std::vector<std::uint64_t>{0});  // the press, nothing yet
+    timers.Advance(1 + 2 * e);
+    EXPECT_EQ(clicks, (std::vector<std::uint64_t>{0, d, d + e, d + 2 * e}));
+    EXPECT_EQ(ud.Position(), 54);
+
+    // Off the arrow with the button still down: the repeat stops.
+    SendMouse(next, QEvent::MouseMove, {-5, -5}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(ups, 1);
+    timers.Advance(10 * e);
+    EXPECT_EQ(clicks.size(), 4u);
+    // Back on it: a step at once and the delay again.
+    SendMouse(next, QEvent::MouseMove, mid, Qt::NoButton, Qt::LeftButton);
+    const std::uint64_t back = timers.Now();
+    timers.Advance(d);
+    EXPECT_EQ(clicks, (std::vector<std::uint64_t>{0, d, d + e, d + 2 * e, back, back + d}));
+    SendMouse(next, QEvent::MouseButtonRelease, mid, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(ups, 2);
+    timers.Advance(10 * e);
+    EXPECT_EQ(clicks.size(), 6u);
+    EXPECT_EQ(ud.Position(), 56);
+}
+
 // ---- image view ----
 
 TEST(ImageViewTest, ShowsTheBitmapWithoutACopy) {
@@ -201,6 +237,7 @@ TEST(StatusPanelsTest, FittedWidthIsTextWidthPlusExtra) {
 
 // ---- hold-to-repeat ----
 
+// The steps are stamped with the fake clock, so the expected times are exact.
 class HoldRepeatTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -209,54 +246,75 @@ protected:
         a->setGeometry(0, 0, 25, 25);
         b = new QPushButton(">", &win);
         b->setGeometry(30, 0, 25, 25);
-        rep.Attach(a, [this] { steps.push_back(clock.elapsed()); });
+        c = new QPushButton("^", &win);
+        c->setGeometry(60, 0, 25, 25);
+        rep.Attach(a, [this] { steps.push_back(timers.Now()); });
         rep.Attach(
             b, [this] { ++bSteps; }, a);
+        rep.Attach(
+            c, [this] { steps.push_back(timers.Now()); }, nullptr, [] { return 50; });
         win.show();
-        clock.start();
     }
+    // Steps at `from`, from + 1, ..., `to` (the 1 ms period of a repeat
+    // without a pause).
+    static std::vector<std::uint64_t> Every1ms(std::uint64_t from, std::uint64_t to) {
+        std::vector<std::uint64_t> v;
+        for (std::uint64_t t = from; t <= to; ++t) v.push_back(t);
+        return v;
+    }
+    kvd::ManualTimers timers;  // before the repeater: its timers run on it
     QWidget win;
     QPushButton* a = nullptr;
     QPushButton* b = nullptr;
+    QPushButton* c = nullptr;
     kvd::qt::HoldRepeater rep{nullptr, 300};
-    QElapsedTimer clock;
-    std::vector<qint64> steps;
+    std::vector<std::uint64_t> steps;
     int bSteps = 0;
 };
 
 TEST_F(HoldRepeatTest, ShortClickMovesExactlyOneStep) {
     SendMouse(a, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(steps.size(), 1u);  // at once
-    Spin(100);
+    EXPECT_EQ(steps, std::vector<std::uint64_t>{0});  // at once
+    timers.Advance(100);
     SendMouse(a, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
-    Spin(400);
-    EXPECT_EQ(steps.size(), 1u);
+    timers.Advance(1000);
+    EXPECT_EQ(steps, std::vector<std::uint64_t>{0});
     EXPECT_FALSE(rep.Active());
 }
 
 TEST_F(HoldRepeatTest, HoldingGivesAStepAPauseThenContinuousSteps) {
     SendMouse(a, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);  // any button
-    Spin(700);
+    timers.Advance(299);
+    EXPECT_EQ(steps, std::vector<std::uint64_t>{0});
+    EXPECT_FALSE(rep.Repeating());
+    timers.Advance(11);
+    EXPECT_TRUE(rep.Repeating());
     SendMouse(a, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton);
-    ASSERT_GE(steps.size(), 5u);
-    EXPECT_GE(steps[1] - steps[0], 290);  // the first pause
-    const std::size_t n = steps.size();
-    Spin(100);
-    EXPECT_EQ(steps.size(), n);  // stopped on release
+    std::vector<std::uint64_t> want{0};
+    for (std::uint64_t t : Every1ms(300, 310)) want.push_back(t);
+    EXPECT_EQ(steps, want);
+    timers.Advance(1000);
+    EXPECT_EQ(steps, want);  // stopped on release
+}
+
+TEST_F(HoldRepeatTest, ThePauseSpacesTheRepeatedSteps) {
+    SendMouse(c, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    timers.Advance(420);
+    SendMouse(c, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(steps, (std::vector<std::uint64_t>{0, 300, 350, 400}));
 }
 
 TEST_F(HoldRepeatTest, LeavingTheButtonStopsTheRepeatWhileStillHeld) {
     SendMouse(b, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    Spin(400);
+    timers.Advance(304);
     EXPECT_TRUE(rep.Repeating());
+    EXPECT_EQ(bSteps, 6);                                                     // the press, then 300..304
     SendMouse(b, QEvent::MouseMove, {25, 24}, Qt::NoButton, Qt::LeftButton);  // edge: still inside
     EXPECT_TRUE(rep.Repeating());
     SendMouse(b, QEvent::MouseMove, {10, 25}, Qt::NoButton, Qt::LeftButton);  // below: outside
     EXPECT_FALSE(rep.Active());
-    const int n = bSteps;
-    Spin(100);
-    EXPECT_EQ(bSteps, n);
-    EXPECT_GT(n, 2);
+    timers.Advance(1000);
+    EXPECT_EQ(bSteps, 6);
     SendMouse(b, QEvent::MouseButtonRelease, {10, 25}, Qt::LeftButton, Qt::NoButton);
 }
 
@@ -298,16 +356,19 @@ TEST_F(HoldRepeatTest, ButtonsThatWillNotSeeTheirReleaseStop) {
 
 TEST_F(HoldRepeatTest, AStillRunningWaitTimerIsNotRestarted) {
     SendMouse(a, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    Spin(100);
+    timers.Advance(100);
     SendMouse(a, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
-    // Pressed again 100 ms into the first pause: repeats after ~200 ms more,
-    // not after a fresh 300 ms.
+    // Pressed again 100 ms into the first pause: repeats when that pause
+    // ends (at 300), not after a fresh 300 ms.
     SendMouse(a, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    const qint64 second = clock.elapsed();
-    Spin(350);
+    timers.Advance(201);
     SendMouse(a, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
-    ASSERT_GE(steps.size(), 3u);
-    EXPECT_LT(steps[2] - second, 280);
+    EXPECT_EQ(steps, (std::vector<std::uint64_t>{0, 100, 300, 301}));
+    // Once the pause has ended, a new press waits the whole pause again.
+    SendMouse(a, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    timers.Advance(300);
+    SendMouse(a, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(steps, (std::vector<std::uint64_t>{0, 100, 300, 301, 301, 601}));
 }
 
 }  // namespace

@@ -233,12 +233,11 @@ TEST_F(MapPageTest, AQuickClickMakesExactlyOneStep) {
     LoadTwo();
     UserSheet(TMapMntForm::VwSht);
     ASSERT_EQ(page.Mdrv->St.Stt, 1);
+    kvd::ManualTimers timers;
     Click(page.MLBBtn);
     EXPECT_EQ(page.Mdrv->St.Stt, 2);
     // The first pause ends: the released button does not step again.
-    page.MRpt->WaitTimer()->start(0);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    timers.Advance(1000);
     EXPECT_EQ(page.Mdrv->St.Stt, 2);
     EXPECT_FALSE(page.MRpt->Active());
     Click(page.MRBBtn);
