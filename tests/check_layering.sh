@@ -3,11 +3,17 @@
 #  - a product file outside platform/ includes a Qt header;
 #  - a Qt-free target includes a page header or the Qt adapters;
 #  - a quote include is not spelt from the project root;
+#  - a source file is not listed in its folder's CMakeLists.txt;
 #  - a file cites the document the program was specified from.
 set -u
 root=${1:-.}
 cd "$root" || exit 2
 fail=0
+
+# The source folders: every top folder with a CMakeLists.txt of its own.
+src_dirs=()
+for f in */CMakeLists.txt; do src_dirs+=("${f%/CMakeLists.txt}"); done
+tops=$(IFS='|'; echo "${src_dirs[*]}")
 
 product_dirs=(records dispersion viewer inversion shell openbth)
 qt_inc='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q[A-Za-z0-9]+|Qt[A-Za-z]*/)'
@@ -31,7 +37,6 @@ done
 # "ui/X.h") would reach past it through the including file's own folder.
 # Allowed: "<top folder>/..." without "..", and in tests a bare name of the
 # test's own folder.
-tops='platform|records|dispersion|viewer|inversion|shell|openbth|tests|bench|fuzz'
 while IFS= read -r hit; do
   file=${hit%%:*}
   rest=${hit#*:}
@@ -49,7 +54,7 @@ while IFS= read -r hit; do
     echo "include not spelt from the project root: $hit"; fail=1
   fi
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' --include='*.h' --include='*.cpp' \
-           platform records dispersion viewer inversion shell openbth tests bench fuzz 2>/dev/null)
+           "${src_dirs[@]}" 2>/dev/null)
 
 # Every source file is listed in its folder's CMakeLists.txt: an unlisted test
 # would silently never run, an unlisted header cannot be included.
@@ -61,8 +66,7 @@ while IFS= read -r f; do
   if ! listed "$name" "$dir" && ! { [[ $dir == bench || $dir == fuzz ]] && listed "${name%.*}" "$dir"; }; then
     echo "not listed in $dir/CMakeLists.txt: $f"; fail=1
   fi
-done < <(find platform records dispersion viewer inversion shell openbth tests bench fuzz \
-              -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+done < <(find "${src_dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 # Citations of the specifying document never belong in the tree.
 pat='Part [0-9]+\.[0-9]+|piece-0[0-9]|shared/spe''c|specifi''cation'
