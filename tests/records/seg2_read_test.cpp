@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -412,7 +413,7 @@ TEST_F(Seg2Test, EveryTruncationIsRefusedCleanly) {
     Seg2Def s = Spread({"UNITS FEET", "TRACE_SORT AS_ACQUIRED"}, {0, 0, 0}, {0, 1, 2});
     const auto full = kvdtest::BuildSeg2(s);
     for (std::size_t n = 0; n < full.size(); ++n) {
-        std::vector<std::uint8_t> cut(full.begin(), full.begin() + n);
+        std::vector<std::uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
         MemSrc src(cut.data(), cut.size());
         Seg2Desc d;
         if (!Seg2ReadDesc(src, d)) continue;
