@@ -50,8 +50,12 @@ void ConvertTrace(const std::uint8_t* p, std::int32_t* d, std::int32_t n, const 
     const std::size_t sn = static_cast<std::size_t>(n);
     switch (D.FmCd) {
         case 1:
-            std::memcpy(d, p, 2 * sn);
-            I16ToI32(d, n);
+            // Widened in one pass straight from the file's bytes.
+            for (std::size_t i = 0; i < sn; ++i) {
+                std::int16_t v;
+                std::memcpy(&v, p + 2 * i, 2);
+                d[i] = v;
+            }
             break;
         case 2: std::memcpy(d, p, 4 * sn); break;  // an unaligned trace
         case 3: {
