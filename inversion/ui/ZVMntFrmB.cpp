@@ -83,10 +83,9 @@ QLineEdit* TZVMntFormB::PanelMemo(int p) const { return p == 0 ? Memo1 : p == 1 
 // ---- layout -----------------------------------------------------------------------
 
 void TZVMntFormB::PlaceControls() {
-    ZVPageCore::PlaceControls();  // the sheets at the bottom
-    if (!DspImg1 || !DspImg2 || !Memo3) return;
+    if (!MPCtl || !DspImg1 || !DspImg2 || !Memo3) return;
     const int w = width();
-    const int dspH = MPCtl->y();  // the display panel above the sheets
+    const int dspH = PlaceSheets();  // the display panel above the sheets
     const int pw = std::max(0, (w - (kPanels + 1) * kGap) / kPanels);
     const int ph = std::max(0, dspH - 2 * kGap - kMemoH - 4);
     for (int p = 0; p < kPanels; ++p) {

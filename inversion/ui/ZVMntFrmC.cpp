@@ -87,9 +87,8 @@ std::unique_ptr<TZVMntDrv> TZVMntFormC::MakeDriver(ImageControl* img) {
 TZVCmpDrv& TZVMntFormC::CmpDrv() const { return static_cast<TZVCmpDrv&>(*Mdrv); }
 
 void TZVMntFormC::PlaceControls() {
-    ZVPageCore::PlaceControls();
-    if (!Panel1) return;
-    const int dspH = MPCtl->y();
+    if (!MPCtl || !Panel1) return;
+    const int dspH = PlaceSheets();
     const int imgH = std::max(0, dspH - kPanel1H);
     DspImg->setGeometry(0, 0, width(), imgH);
     Panel1->setGeometry(0, imgH, width(), std::min(kPanel1H, dspH));

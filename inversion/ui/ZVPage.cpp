@@ -234,13 +234,17 @@ void ZVPageCore::BuildSheets() {
                          [this](MouseButton b, unsigned, int x, int y) { DspMouseUp(b, x, y); }});
 }
 
+int ZVPageCore::PlaceSheets() {
+    const int ctl = MPCtl->tabBar()->sizeHint().height() + kSheetBody;
+    const int h = host_->height();
+    const int above = std::max(0, h - ctl);
+    MPCtl->setGeometry(0, above, host_->width(), std::min(ctl, h));
+    return above;
+}
+
 void ZVPageCore::PlaceControls() {
     if (!host_ || !MPCtl) return;
-    const int ctl = MPCtl->tabBar()->sizeHint().height() + kSheetBody;
-    const int w = host_->width(), h = host_->height();
-    const int imgH = std::max(0, h - ctl);
-    DspImg->setGeometry(0, 0, w, imgH);
-    MPCtl->setGeometry(0, imgH, w, std::min(ctl, h));
+    DspImg->setGeometry(0, 0, host_->width(), PlaceSheets());
 }
 
 // ---- taking and emptying ---------------------------------------------------------

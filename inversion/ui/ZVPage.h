@@ -209,6 +209,11 @@ protected:
     virtual std::unique_ptr<TZVMntDrv> MakeDriver(ImageControl* img);
     // The image above the sheets, filling the host.
     virtual void PlaceControls();
+    // Places the sheets along the host's bottom; the height left above
+    // them. A page that lays its display out itself sets each widget's
+    // geometry once per layout: a resize of the image runs the layout
+    // again, and a widget moved twice would make it run without end.
+    int PlaceSheets();
 
     virtual bool& DataFlag() = 0;              // the window's Fdata
     virtual WndHandle PageHandle() const = 0;  // the window's Mhwnd

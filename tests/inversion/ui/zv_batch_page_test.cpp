@@ -161,6 +161,27 @@ TEST_F(ZVBatchPageTest, StartsEmptyWithTwoSheets) {
     EXPECT_FALSE(page->Fdata);
 }
 
+// Resizing the shown window (as maximising it does) lays the panels out
+// again and redraws each with its model.
+TEST_F(ZVBatchPageTest, ResizingRelaysThePanels) {
+    Write(0, true);
+    Write(1, false);
+    LoadSeries(2);
+    page->resize(1400, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(page->MPCtl->y() + page->MPCtl->height(), 900);
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_GT(page->PanelImg(p).width(), 400);
+        EXPECT_LT(page->PanelImg(p).y() + page->PanelImg(p).height(), page->PanelMemo(p)->y());
+        EXPECT_EQ(Pic(p).Width(), page->PanelImg(p).width());
+        EXPECT_EQ(Pic(p).Height(), page->PanelImg(p).height());
+    }
+    EXPECT_GT(Count(Pic(0), kvd::kZVFittedCol), 200);
+    EXPECT_GT(Count(Pic(1), kvd::kPointBlue), 30);
+    EXPECT_TRUE(Empty(2));
+}
+
 struct SeriesCase {
     const char* name;
     std::vector<bool> model;  // one per file

@@ -204,6 +204,17 @@ TEST_F(ZVCmpPageTest, AShorterComparisonDrawsNoStaleSlots) {
     EXPECT_EQ(Marked(3, 0xC0C0C0), 0);
 }
 
+TEST_F(ZVCmpPageTest, ResizingKeepsTheNamesUnderThePlot) {
+    Load("3", Names({0, 1, 2}));
+    page->resize(1200, 820);
+    QApplication::processEvents();
+    EXPECT_EQ(page->MPCtl->y() + page->MPCtl->height(), 820);
+    EXPECT_EQ(page->DspImg->y() + page->DspImg->height(), page->Panel1->y());
+    EXPECT_EQ(page->Panel1->y() + page->Panel1->height(), page->MPCtl->y());
+    EXPECT_EQ(Pic().Width(), 1200);
+    for (int j = 0; j < 3; ++j) EXPECT_GT(Marked(j, kvd::kCmpCol[static_cast<std::size_t>(j)]), kDrawn) << j;
+}
+
 TEST_F(ZVCmpPageTest, ZoomRedrawsEveryStoredCurve) {
     Load("4", Names({0, 1, 2, 3}));
     const int v = F().vfN;
