@@ -17,6 +17,7 @@
 
 #include "platform/core/filedialog.h"
 #include "platform/core/text.h"
+#include "platform/core/timer.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/image_view.h"
 #include "platform/qt/page_control.h"
@@ -482,6 +483,66 @@ TEST_F(XTTools, ANewLoadLetsTheOtherPagesGoFirst) {
     EXPECT_FALSE(page->Fmute);
     EXPECT_EQ(ws.Cnt.CntTrc1, 0);
     EXPECT_EQ(ws.Cnt.Ntrc(), 12);
+}
+
+// Held move buttons: a step at the press, none for 300 ms, then steps until
+// the button is let go or the pointer leaves it; the cursor's left and
+// right pause 25 ms between repeats in wiggle display.
+TEST_F(XTTools, HeldButtonsRepeatOnTheFakeClock) {
+    kvd::ManualTimers timers;
+    Take(CutRecord(60));
+    UserSelects(TXTMntForm::VwSht);
+    ASSERT_EQ(page->Mdrv->St.gpT, 8);
+    const int& stt = page->Mdrv->St.Stt;
+    ASSERT_EQ(stt, 1);
+    // A click: one step.
+    Click(page->MLBBtn);
+    EXPECT_EQ(stt, 2);
+    timers.Advance(1000);
+    EXPECT_EQ(stt, 2);
+    // Held: one step, nothing for 300 ms, then more.
+    QTest::mousePress(page->MLBBtn, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(stt, 3);
+    timers.Advance(299);
+    EXPECT_EQ(stt, 3);
+    timers.Advance(1);
+    EXPECT_EQ(stt, 4);  // the first repeat comes as the pause ends
+    timers.Advance(10);
+    const int held = stt;
+    EXPECT_GT(held, 5);
+    // Off the button: no more, although the mouse button is still down.
+    QTest::mouseMove(page->MLBBtn, QPoint(-3, 5));
+    const int left = stt;
+    timers.Advance(100);
+    EXPECT_EQ(stt, left);
+    QTest::mouseRelease(page->MLBBtn, Qt::LeftButton, {}, QPoint(-3, 5));
+    // The same family on the cut sheet, released inside.
+    UserSelects(TXTMntForm::CntSht);
+    QTest::mousePress(page->CMRBtn, Qt::LeftButton, {}, QPoint(5, 5));
+    const int pressed = stt;
+    EXPECT_EQ(pressed, left - 1);
+    timers.Advance(320);
+    EXPECT_LT(stt, pressed);
+    QTest::mouseRelease(page->CMRBtn, Qt::LeftButton, {}, QPoint(5, 5));
+    const int released = stt;
+    timers.Advance(100);
+    EXPECT_EQ(stt, released);
+
+    // The cursor's right button in wiggle display: 25 ms between repeats.
+    UserSelects(TXTMntForm::CsrSht);
+    const int& ccn = page->Mdrv->St.CcN;
+    const int c0 = ccn;
+    QTest::mousePress(page->CRBBtn, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(ccn, c0 + 1);
+    timers.Advance(300);
+    EXPECT_EQ(ccn, c0 + 2);
+    timers.Advance(24);
+    EXPECT_EQ(ccn, c0 + 2);
+    timers.Advance(1);
+    EXPECT_EQ(ccn, c0 + 3);
+    QTest::mouseRelease(page->CRBBtn, Qt::LeftButton, {}, QPoint(5, 5));
+    timers.Advance(100);
+    EXPECT_EQ(ccn, c0 + 3);
 }
 
 }  // namespace
