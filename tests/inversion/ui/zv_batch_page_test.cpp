@@ -261,8 +261,15 @@ TEST_F(ZVBatchPageTest, UnreadableFilesAreShownMissing) {
 TEST_F(ZVBatchPageTest, TooFewPointsShowTheCurveWithoutItsModel) {
     Write(0, true, 10);
     Write(1, true);
-    LoadSeries(2);
-    EXPECT_EQ(msgs.texts(), std::vector<std::string>{"File " + Name(0) + " FV data too few !"});
+    // A curve whose frequencies do not rise is refused: its panel stays empty.
+    auto bad = zvtest::ModelCurve(kGround[2], 30, Name(2));
+    bad.Fq[5] = bad.Fq[4];
+    zvtest::WriteResult(Name(2), bad, kGround[2]);
+    LoadSeries(3);
+    EXPECT_EQ(msgs.texts(), (std::vector<std::string>{"File " + Name(0) + " FV data too few !",
+                                                      "File " + Name(2) + " FV data error !"}));
+    EXPECT_TRUE(Empty(2));
+    EXPECT_EQ(Memo(2), Name(2));
     EXPECT_GT(Count(Pic(0), kvd::kPointBlue), 5);
     EXPECT_EQ(Count(Pic(0), kvd::kZVFittedCol), 0);
     EXPECT_EQ(Memo(0), Name(0));

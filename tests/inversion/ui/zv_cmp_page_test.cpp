@@ -5,6 +5,7 @@
 #include "inversion/ui/ZVMntFrmC.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTabBar>
 #include <QTest>
 
@@ -230,6 +231,36 @@ TEST_F(ZVCmpPageTest, ZoomRedrawsEveryStoredCurve) {
     QTest::mouseClick(page->SRBBtn, Qt::LeftButton);
     EXPECT_EQ(F().vfN, v);
     for (int j = 0; j < 4; ++j) EXPECT_GT(Marked(j, colours[j]), kDrawn) << j;
+}
+
+// The saved picture is the plot rectangle with every compared curve in
+// its colour.
+TEST_F(ZVCmpPageTest, SavesThePlotAsAPicture) {
+    Load("5", Names({0, 1, 2, 3, 4}));
+    const std::string bmp = dir.file("CMP.BMP");
+    files.Accept(bmp);
+    page->MPCtl->tabBar()->setCurrentIndex(TZVMntFormC::SavSht);
+    QTest::mouseClick(page->SvPicBtn, Qt::LeftButton);
+    EXPECT_EQ(files.requests().back().title, " Save L-V Pictrue");
+    const QImage saved(kvd::qt::ToQ(bmp));
+    ASSERT_FALSE(saved.isNull());
+    const kvd::Rect r = page->Mdrv->PicRct();
+    ASSERT_EQ(saved.width(), r.Width());
+    ASSERT_EQ(saved.height(), r.bottom - r.top);
+    for (int j = 0; j < 5; ++j) {
+        SCOPED_TRACE(j);
+        int n = 0;
+        const auto& R = curve[j];
+        for (int i = 0; i < R.FVlm; ++i) {
+            const float v = R.Vr[static_cast<std::size_t>(i)];
+            const float z = static_cast<float>(0.5L * v / R.Fq[static_cast<std::size_t>(i)]);
+            const int x = F().GLft + kvd::VelPx(F(), v) - 1 - r.left,
+                      y = F().GTop + kvd::DepthPx(F(), z) - 1 - r.top;
+            if (x > 0 && y > 0 && x < saved.width() && y < saved.height())
+                n += kvd::qt::FromQColor(saved.pixelColor(x, y)) == kvd::kCmpCol[static_cast<std::size_t>(j)];
+        }
+        EXPECT_GT(n, kDrawn);
+    }
 }
 
 // A slot that cannot be read is left out; the overlay is drawn when the
