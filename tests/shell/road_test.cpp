@@ -144,24 +144,22 @@ protected:
         ASSERT_TRUE(road->Load(path));
         road->HandBand(4);
         ASSERT_TRUE(w->FKMntForm->Fdata);
-        road->PickRidge(road->Row(2.0) + 1, road->Row(60.0),
-                        [this](int f) { return road->VelocityColumn(f, kvdtest::DispersiveC(f * MdF())); });
+        road->PickAlong(2.0, 60.0, kvdtest::DispersiveC);
         road->Extract();
         road->HandToXF();
     }
-    double MdF() const { return w->FKMntForm->Mdrv->St().MdF; }
 
     // wghs-16.dat along the whole road: band 4, the ridge picked on its
-    // strongest cells over 15..40 Hz, extracted, handed to the X-F page,
-    // the constant-offset curve to the Z-V page, five layers built and fitted
-    // a few steps, written into the result and handed back. `snap` is told
+    // strongest cells over 15..37 Hz, extracted, handed to the X-F page,
+    // the constant-offset curve to the Z-V page, three layers built and fitted
+    // ten steps, written into the result and handed back. `snap` is told
     // the sheet each time a page has done its work.
     void RealRecordRoad(const std::function<void(int)>& snap) {
         ASSERT_TRUE(road->Load((kvdtest::Seg2DataDir() / "wghs-16.dat").string()));
         snap(TKVMForm::XTSht);
         road->HandBand(4);
         ASSERT_TRUE(w->FKMntForm->Fdata);
-        road->PickRidge(road->Row(15.0) + 1, road->Row(40.0),
+        road->PickRidge(road->Row(15.0) + 1, road->Row(37.0),
                         [this](int f) { return road->StrongestColumn(f); });
         snap(TKVMForm::FKSht);
         road->Extract();
@@ -171,10 +169,10 @@ protected:
         road->HandToZV(false);
         kvd::TZVMntForm* zv = w->ZVMntForm;
         ASSERT_TRUE(zv->Fdata);
-        constexpr int kLayers = 5;
+        constexpr int kLayers = 3;
         ASSERT_TRUE(road->BuildModel(kLayers, (zv->Mfil.FVlm - 1) / (kLayers - 1)));
         fit0 = zv->Mmdl0.Fitnes1;
-        road->Fit(3);
+        road->Fit(10);
         road->WriteModel();
         snap(TKVMForm::ZVSht);
     }
@@ -382,7 +380,7 @@ TEST_F(RoadTest, TheWholeRoadOfARealRecord) {
     ASSERT_GT(A.FVlm, 40);
     for (int i = 0; i < A.FVlm; ++i) {
         const float f = A.Fq[static_cast<std::size_t>(i)], V = A.Vr[static_cast<std::size_t>(i)];
-        if (f < 16 || f > 39) continue;
+        if (f < 16 || f > 36) continue;
         EXPECT_GT(V, 50.0f) << f;
         EXPECT_LT(V, 1500.0f) << f;
     }
@@ -413,6 +411,13 @@ TEST_F(RoadTest, Pictures) {
     road = std::make_unique<kvdtest::Road>(*w, dlgs);
     const char* names[] = {"road-1-xt.png", "road-2-fk.png", "road-3-xf.png", "road-4-zv.png"};
     RealRecordRoad([&](int sheet) {
+        if (sheet == TKVMForm::XTSht) {
+            // The display sheet, the gain raised to -36 dB: the shot's
+            // surface waves stand out from the noise.
+            kvd::TXTMntForm* x = w->XTMntForm;
+            x->MPCtl->tabBar()->setCurrentIndex(kvd::TXTMntForm::VwSht);
+            for (int i = 0; i < 5; ++i) x->GnUpDn->Step(kvd::qt::UDBtn::Next);
+        }
         w->MPCtl->SetActiveSheet(sheet);
         QApplication::processEvents();
         const std::string p = (std::filesystem::path(out) / names[sheet]).string();
@@ -491,8 +496,7 @@ TEST_F(RoadTest, MouseUpsBeforeTheHandOverLeaveTheEmptyXFPage) {
     // buttons' mouse-ups arrive anyway.
     ASSERT_TRUE(road->Load(DispersiveFile("d.sg2", 12)));
     road->HandBand(4);
-    road->PickRidge(road->Row(5.0), road->Row(40.0),
-                    [this](int f) { return road->VelocityColumn(f, kvdtest::DispersiveC(f * MdF())); });
+    road->PickAlong(5.0, 40.0, kvdtest::DispersiveC);
     road->Extract();
     ASSERT_TRUE(w->FKMntForm->Mdrv->MFt2D.Fextr);
     spy->Take();

@@ -115,6 +115,11 @@ void Road::PickRidge(int f0, int f1, const std::function<int(int)>& col) {
     Returned("DspImg");
 }
 
+void Road::PickAlong(double F0, double F1, const std::function<double(double)>& c) {
+    const double dF = w_.FKMntForm->Mdrv->St().MdF;
+    PickRidge(Row(F0) + 1, Row(F1), [&](int f) { return VelocityColumn(f, c(f * dF)); });
+}
+
 void Road::Extract() {
     UserSelects(kvd::TKVMForm::FKSht, kvd::TFKMntForm::ExtSht);
     QTest::mouseClick(w_.FKMntForm->ExtBtn, Qt::LeftButton);

@@ -38,6 +38,8 @@ public:
     // On the F-K page's pick sheet: press on row f0 at column col(f0), drag
     // over the rows to f1 at col(f), release.
     void PickRidge(int f0, int f1, const std::function<int(int)>& col);
+    // The rows above F0 up to F1 (Hz) picked along the phase velocity c(F).
+    void PickAlong(double F0, double F1, const std::function<double(double)>& c);
     // The column of the strongest amplitude of row f among the positive
     // wavenumbers (waves travelling away from the source).
     int StrongestColumn(int f) const;
