@@ -2,6 +2,7 @@
 // traces, scales with their position bars, palette key and zone outline.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/core/numeric.h"
@@ -326,8 +327,19 @@ void DrawTimeScale(const XTMntState& st, Canvas& v) {
         const long long s = st.RowSmp(i);
         if (st.OnTimeLine(s)) v.TextOut(st.Pstsz, i - 6, st.TimeText(st.DlsN + s));
     }
+    // The strip is as wide as "00000.00"; in a face whose letters run wider
+    // than its digits the caption would be cut at the right edge. It moves
+    // left into the blank corner under the position bar, and only when the
+    // whole strip is too narrow does it take a smaller font.
     const std::string cap = "Time(" + st.Tunt + ")";
-    v.TextOut(st.Pstsz, v.Target().Height() - v.TextHeight(cap), cap);
+    const int room = v.Target().Width();
+    for (int w = v.TextWidth(cap); w > room && std::abs(v.font.height) > 1; w = v.TextWidth(cap)) {
+        const int rows = std::abs(v.font.height);
+        const int fit = std::max(1, std::min(rows - 1, rows * room / w));
+        v.font.height = v.font.height < 0 ? -fit : fit;
+    }
+    const int x = std::clamp(room - v.TextWidth(cap), 0, st.Pstsz);
+    v.TextOut(x, v.Target().Height() - v.TextHeight(cap), cap);
 }
 
 // ---- palette key ---------------------------------------------------------------

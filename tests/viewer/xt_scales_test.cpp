@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/timer.h"
+#include "platform/draw/TextEngine.h"
 #include "viewer/XTMntDrv.h"
 #include "viewer_fakes.h"
 
@@ -100,6 +105,88 @@ TEST(XTScales, TimeTextsOnTheLines) {
     EXPECT_EQ(v.GetPixel(5 + 1, v.Height() - 10), kB);
     EXPECT_EQ(v.GetPixel(5 + 1, v.Height() - 11), kW);
 }
+
+// A proportional face: every character a cell of half the font's rows, "m"
+// `extra` columns wider; glyphs drawn as blocks like the fixed-cell engine.
+class WideM : public kvd::TextEngine {
+public:
+    explicit WideM(int extra) : extra_(extra) { prev_ = kvd::SetTextEngine(this); }
+    ~WideM() override { kvd::SetTextEngine(prev_); }
+    WideM(const WideM&) = delete;
+    WideM& operator=(const WideM&) = delete;
+    static int Rows(const kvd::FontSpec& f) { return f.height == 0 ? 11 : std::abs(f.height); }
+    int Width(char c, const kvd::FontSpec& f) const {
+        return std::max(1, Rows(f) / 2) + (c == 'm' ? extra_ : 0);
+    }
+    kvd::TextExtent Measure(const std::string& text, const kvd::FontSpec& f) override {
+        int w = 0;
+        for (const char c : text) w += Width(c, f);
+        return {w, Rows(f)};
+    }
+    void Draw(kvd::Bitmap& bmp, int x, int y, const std::string& text, const kvd::FontSpec& f,
+              bool transparent, kvd::ColorRef background) override {
+        const int h = Rows(f);
+        auto fill = [&](int x0, int y0, int x1, int y1, kvd::ColorRef c) {
+            for (int yy = std::max(y0, 0); yy < std::min(y1, bmp.Height()); ++yy)
+                for (int xx = std::max(x0, 0); xx < std::min(x1, bmp.Width()); ++xx) bmp.SetPixel(xx, yy, c);
+        };
+        if (!transparent) fill(x, y, x + Measure(text, f).width, y + h, background);
+        for (const char c : text) {
+            const int w = Width(c, f);
+            if (c != ' ') fill(x + 1, y + 1, x + w - 1, y + h - 1, f.color);
+            x += w;
+        }
+    }
+
+private:
+    int extra_;
+    kvd::TextEngine* prev_;
+};
+
+struct CaptionCase {
+    const char* name;
+    int extra;       // columns an "m" takes beyond a digit
+    int firstBlack;  // first column of the caption's first glyph, -1: anywhere that fits
+    friend void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class XTCaption : public ::testing::TestWithParam<CaptionCase> {};
+
+// "Time(ms)" lies whole inside the time-scale strip, bottom-aligned under
+// the position bar: its eight glyphs all show and the last ends before the
+// strip's right edge, whatever the face does to letters against digits.
+TEST_P(XTCaption, FitsTheTimeScaleStrip) {
+    WideM face(GetParam().extra);
+    Display d(800, 400);
+    auto rec = MakeRecord(24, 400, [](int, int) { return 0; });
+    d.drv.SetData(rec.get());
+    ASSERT_EQ(d.drv.St.Tunt, "ms");
+    const kvd::Bitmap& v = d.drv.Vbmp;
+    ASSERT_EQ(v.Width(), kVwd);      // the strip is measured on digits
+    const int row = v.Height() - 2;  // the glyphs' last row, whatever the font
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < v.Width(); ++x) {
+        if (v.GetPixel(x, row) != kB) continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    ASSERT_EQ(runs.size(), 8u);
+    EXPECT_GE(runs.front().first, 1);
+    EXPECT_LE(runs.back().second, kVwd - 2);  // the ")" keeps its margin inside the strip
+    if (GetParam().firstBlack >= 0) {
+        EXPECT_EQ(runs.front().first, GetParam().firstBlack);
+    }
+    // The position bar above is left alone.
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(v.GetPixel(k, d.drv.St.Vmh), kB) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, XTCaption,
+                         ::testing::Values(CaptionCase{"EveryCellAsWide", 0, 5 + 1},
+                                           CaptionCase{"LettersSlightlyWider", 2, 1 + 1},
+                                           CaptionCase{"LettersFarWider", 6, -1}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(XTScales, LabelsOfTheTraceScale) {
     Display d(800, 400);

@@ -290,24 +290,38 @@ std::vector<std::uint8_t> Sir10() {
     return b;
 }
 
+// A QTR header that reads but holds no trace: refused before the question.
+std::vector<std::uint8_t> QtrOfNoTraces() {
+    kvdtest::QtrBytes q = kvdtest::QtrCurrent(0, 2, 0, 100);
+    q.F32(50, 0.001f);  // Srt
+    return q.bytes();
+}
+
 std::vector<std::string> NotReadable(const std::string& p) { return {p + " not readable !"}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, XTPageRefusal,
-    ::testing::Values(RefusalCase{"TruncatedTraces", "cut.sg2", Truncated, NotReadable},
-                      RefusalCase{"SampleIntervalNotANumber", "abc.sg2",
-                                  [] { return kvdtest::BuildSeg2(Shot(12, 64, -5, 0, 2, "abc")); },
-                                  [](const std::string&) { return std::vector<std::string>{kRefused}; }},
-                      RefusalCase{"Sir10", "radar.DZT", Sir10,
-                                  [](const std::string&) { return std::vector<std::string>{kWrongType}; }},
-                      RefusalCase{"ThreeBytes", "three.sg2",
-                                  [] {
-                                      return std::vector<std::uint8_t>{0x55, 0x3A, 0x01};
-                                  },
-                                  NotReadable},
-                      RefusalCase{
-                          "Missing", "none.sg2", nullptr,
-                          [](const std::string& p) { return std::vector<std::string>{p + " not found !"}; }}),
+    ::testing::Values(
+        RefusalCase{"TruncatedTraces", "cut.sg2", Truncated, NotReadable},
+        RefusalCase{"SampleIntervalNotANumber", "abc.sg2",
+                    [] { return kvdtest::BuildSeg2(Shot(12, 64, -5, 0, 2, "abc")); },
+                    [](const std::string&) { return std::vector<std::string>{kRefused}; }},
+        RefusalCase{"NoSamples", "empty.sg2", [] { return kvdtest::BuildSeg2(Shot(12, 0, -5, 0, 2)); },
+                    [](const std::string&) { return std::vector<std::string>{kRefused}; }},
+        RefusalCase{"QtrOfNoTraces", "none.DAT", QtrOfNoTraces,
+                    [](const std::string&) { return std::vector<std::string>{kRefused}; }},
+        // The SEG-2 reader refuses a file of no traces at its header.
+        RefusalCase{"Seg2OfNoTraces", "none.sg2", [] { return kvdtest::BuildSeg2(Shot(0, 64, -5, 0, 2)); },
+                    NotReadable},
+        RefusalCase{"Sir10", "radar.DZT", Sir10,
+                    [](const std::string&) { return std::vector<std::string>{kWrongType}; }},
+        RefusalCase{"ThreeBytes", "three.sg2",
+                    [] {
+                        return std::vector<std::uint8_t>{0x55, 0x3A, 0x01};
+                    },
+                    NotReadable},
+        RefusalCase{"Missing", "none.sg2", nullptr,
+                    [](const std::string& p) { return std::vector<std::string>{p + " not found !"}; }}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(XTPageTest, CorrectionRefusesBadTextAndBadGeometryThenWritesBothHeaders) {

@@ -306,6 +306,29 @@ TEST_F(XTTools, ComparisonSheetShowsTheExtractedRecord) {
     EXPECT_FALSE(page->Fextr);
 }
 
+// Without memory for the untouched copy or the extracted record the page
+// goes on: the undo, the comparison and the save have nothing to use.
+TEST_F(XTTools, WithoutTheCopiesUndoComparisonAndSaveDoNothing) {
+    Take(CutRecord());
+    page->Pctst.reset();
+    ws.Pdtst.reset();
+    UserSelects(TXTMntForm::CntSht);
+    Band(3, 4, 101, 104);
+    Click(page->MutBtn);
+    const auto cut = Samples(*ws.Ptst);
+    EXPECT_EQ(At(3, 102), 0);
+    Click(page->UnMtBtn);
+    EXPECT_EQ(Samples(*ws.Ptst), cut);
+    page->SetCmpSht(true);
+    EXPECT_FALSE(page->MPCtl->SheetVisible(TXTMntForm::CmpSht));
+    EXPECT_FALSE(page->Fextr);
+    page->Fextr = true;  // as if an extraction had been announced
+    dlgs.Accept(dir.file("x.DAT"));
+    page->SvXBtnClick();
+    EXPECT_TRUE(dlgs.requests().empty());
+    EXPECT_EQ(msgs.count(), 0u);
+}
+
 class XTSave : public XTTools {
 protected:
     void SetUp() override {
