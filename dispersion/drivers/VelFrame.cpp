@@ -131,12 +131,13 @@ bool ScaleStepAllowed(const VelFrame& F, ScaleStep s) {
         case ScaleStep::IncV: return F.vfN < kVsclMax;
         case ScaleStep::DecV: return F.vfN > 1;
         case ScaleStep::DecZ: return F.zfN > 1;
-        case ScaleStep::IncZ:
+        case ScaleStep::IncZ: {
             // Zooming in stops before the shallowest point would leave the plot.
-            return F
-                .zfN<kZsclMax&& static_cast<long double>(F.Ght) /
-                     ZsclTab[static_cast<std::size_t>(F.zfN) + 1]>
-                    F.minZ;
+            if (F.zfN >= kZsclMax) return false;
+            const long double shown =
+                static_cast<long double>(F.Ght) / ZsclTab[static_cast<std::size_t>(F.zfN) + 1];
+            return shown > F.minZ;
+        }
     }
     return false;
 }
@@ -237,6 +238,16 @@ void TVelPlotDrv::Step(ScaleStep s) {
     DatatoBmp();
     BmptoImg();
     ScaleStepped();
+}
+
+Bitmap PlotPicture(TVelPlotDrv& drv) {
+    const Rect r = drv.PicRct();
+    Bitmap out;
+    if (!drv.Frm.Gimg || r.Width() <= 0 || r.Height() <= 0) return out;
+    if (!out.SetSize(r.Width(), r.Height())) return out;
+    Canvas c(out);
+    c.CopyRect({0, 0, r.Width(), r.Height()}, drv.Frm.Gimg->Picture(), r);
+    return out;
 }
 
 }  // namespace kvd

@@ -183,4 +183,8 @@ private:
     void Step(ScaleStep s);
 };
 
+// The plot rectangle of the image (PicRct) copied into a bitmap of its size;
+// empty without an image or before a layout that leaves a plot.
+Bitmap PlotPicture(TVelPlotDrv& drv);
+
 }  // namespace kvd

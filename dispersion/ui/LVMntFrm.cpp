@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/dialogs.h"
+#include "dispersion/drivers/VelPlotSave.h"
 #include "platform/core/post.h"
-#include "platform/draw/Canvas.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/image_view.h"
@@ -104,16 +103,7 @@ TLVMntForm::TLVMntForm(QWidget* owner) : qt::PageForm(owner) {
     SvPicBtn = Button(sav, "保存图像", 452, 90);
     TZVBtn = Button(sav, "转深度-速度反演页面", 552, 190);
 
-    SavDlg.defaultExt = "ZVF";
-    SavDlg.filter = "KVD files(*.ZVF)|*.ZVF|All files(*.*)|*.*";
-    SavDlg.title = "Save KVD( ZVF) File";
-    SvTDlg.defaultExt = "TXT";
-    SvTDlg.filter = "Text files(*.TXT)|*.TXT|All files(*.*)|*.*";
-    SvTDlg.title = "Save data as Text File";
-    SvPicDlg.defaultExt = "BMP";
-    SvPicDlg.filter = "Bit-Map files(*.BMP)|*.BMP|All files(*.*)|*.*";
-    SvPicDlg.title = " Save L-V Pictrue";
-    SvPicDlg.overwritePrompt = true;
+    SetPlotSaveDialogs(SavDlg, SvTDlg, SvPicDlg);
 
     // FormCreate.
     Mhwnd = nullptr;
@@ -341,21 +331,11 @@ void TLVMntForm::SavBtnClick() {
     if (!Fdata) return;
     ZVFilRcd* rec = SvXSBtn->isChecked() ? recX_ : recC_;
     if (!rec) return;
-    if (SvKVDBtn->isChecked()) {
-        if (SavDlg.Execute()) KVDFile.WriteZVF(*rec, SavDlg.fileName);
-    } else if (SvTxtBtn->isChecked()) {
-        if (SvTDlg.Execute()) KVDFile.ZVFToText(*rec, SvTDlg.fileName);
-    }
+    SaveCurve(KVDFile, *rec, SvTxtBtn->isChecked() ? CurveFormat::Text : CurveFormat::ZVF, SavDlg, SvTDlg);
 }
 
 void TLVMntForm::SvPicBtnClick() {
-    if (!Fdata || !SvPicDlg.Execute()) return;
-    const Rect R = Mdrv->PicRct();
-    Bitmap pic(R.Width(), R.Height(), 0xFFFFFF);
-    Canvas c(pic);
-    c.CopyRect({0, 0, R.Width(), R.Height()}, DspImg->Picture(), R);
-    if (!pic.SaveBmp(SvPicDlg.fileName))
-        ShowWarning(std::string("File ").append(SvPicDlg.fileName).append(" 失败"));
+    if (Fdata) SavePlotPicture(*Mdrv, SvPicDlg);
 }
 
 void TLVMntForm::TZVBtnClick() {

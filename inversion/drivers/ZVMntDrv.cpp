@@ -289,17 +289,7 @@ void TZVMntDrv::CsrMosUp(int X, int Y, bool& Done) {
     Done = true;
 }
 
-// ---- the plot as a picture -------------------------------------------------
-
-Bitmap PlotPicture(TVelPlotDrv& drv) {
-    const Rect r = drv.PicRct();
-    Bitmap out;
-    if (!drv.Frm.Gimg || r.Width() <= 0 || r.Height() <= 0) return out;
-    if (!out.SetSize(r.Width(), r.Height())) return out;
-    Canvas c(out);
-    c.CopyRect({0, 0, r.Width(), r.Height()}, drv.Frm.Gimg->Picture(), r);
-    return out;
-}
+// ---- printing the plot -----------------------------------------------------
 
 void PrintPlot(TVelPlotDrv& drv, const std::string& title) {
     PrinterService* prn = CurrentPrinter();

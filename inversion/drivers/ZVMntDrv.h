@@ -142,10 +142,8 @@ private:
     bool CursorPointValid() const;
 };
 
-// ---- the plot as a picture ----
+// ---- printing the plot (its picture: PlotPicture, VelFrame.h) ----
 
-// The plot rectangle of the image (PicRct) copied into a bitmap of its size.
-Bitmap PlotPicture(TVelPlotDrv& drv);
 // Prints the plot at the printer's scale: each plot pixel becomes
 // sx x sy printer pixels, sx = round(printer ppi / screen ppi) (at least
 // 1, likewise sy), at the top left of the printable area, in one document.

@@ -1,5 +1,6 @@
 #include "inversion/ui/ZVPage.h"
 
+#include "dispersion/drivers/VelPlotSave.h"
 #include "platform/core/busy.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/numeric.h"
@@ -21,8 +22,6 @@ constexpr int kBtn = 24;        // scale buttons, edit boxes, lists: height
 constexpr int kRowTop = 8;      // controls' top in a sheet
 constexpr int kSheetBody = 44;  // height of a sheet's client area
 constexpr int kListLines = 16;  // lines of an open drop-down list
-
-const char* const kZVFFilter = "KVD files(*.ZVF)|*.ZVF|All files(*.*)|*.*";
 
 // The four scale buttons of a sheet: left, right, up, down.
 void AddScaleRow(QWidget* sheet, QToolButton*& l, QToolButton*& r, QToolButton*& u, QToolButton*& d) {
@@ -93,16 +92,7 @@ void ZVPageCore::BuildPage(QWidget* host) {
 
     LdFDlg.filter = kZVFFilter;
     LdFDlg.title = "Load KVD(ZVF) File";
-    SvFDlg.defaultExt = "ZVF";
-    SvFDlg.filter = kZVFFilter;
-    SvFDlg.title = "Save KVD( ZVF) File";
-    SvTDlg.defaultExt = "TXT";
-    SvTDlg.filter = "Text files(*.TXT)|*.TXT|All files(*.*)|*.*";
-    SvTDlg.title = "Save data as Text File";
-    SvPicDlg.defaultExt = "BMP";
-    SvPicDlg.filter = "Bit-Map files(*.BMP)|*.BMP|All files(*.*)|*.*";
-    SvPicDlg.title = " Save L-V Pictrue";
-    SvPicDlg.overwritePrompt = true;  // the result writers ask for themselves
+    SetPlotSaveDialogs(SvFDlg, SvTDlg, SvPicDlg);
 
     // FormCreate
     Mdrv = MakeDriver(DspImg);
@@ -698,18 +688,12 @@ void ZVPageCore::MTFBtnClick() {
 
 void ZVPageCore::SvFilBtnClick() {
     if (!DataFlag()) return;
-    if (SvKVDBtn->isChecked()) {
-        if (SvFDlg.Execute()) cfg_.Files->WriteZVF(Mfil, SvFDlg.fileName);
-    } else if (SvTxtBtn->isChecked()) {
-        if (SvTDlg.Execute()) cfg_.Files->ZVFToText(Mfil, SvTDlg.fileName);
-    }
+    SaveCurve(*cfg_.Files, Mfil, SvTxtBtn->isChecked() ? CurveFormat::Text : CurveFormat::ZVF, SvFDlg,
+              SvTDlg);
 }
 
 void ZVPageCore::SvPicBtnClick() {
-    if (!DataFlag() || !SvPicDlg.Execute()) return;
-    const Bitmap pic = PlotPicture(*Mdrv);
-    if (pic.Empty() || !pic.SaveBmp(SvPicDlg.fileName))
-        ShowWarning("File " + SvPicDlg.fileName + " access error");
+    if (DataFlag()) SavePlotPicture(*Mdrv, SvPicDlg);
 }
 
 void ZVPageCore::PrtPicBtnClick() {

@@ -422,6 +422,11 @@ TEST_F(XFPage, PictureCoversThePlotRectangleOnly) {
     EXPECT_EQ(want.GetPixel(R.Width() - 1, R.Height() - 1), kvd::kPlotWhite);
     for (int x = 0; x < R.Width(); ++x) ASSERT_NE(want.GetPixel(x, 0), kvd::kPlotSurround);
     EXPECT_EQ(messages.count(), 0u);
+    // A picture that cannot be written: the warning of the program's other pictures.
+    const std::string lost = dir.file("gone/plot.BMP");
+    dialogs.Accept(lost);
+    QTest::mouseClick(page.SvPicBtn, Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"File " + lost + " access error"});
 }
 
 TEST_F(XFPage, ClearDataReturnsToTheEmptyLook) {
