@@ -19,7 +19,9 @@
 // The replacement keeps the old file's permission bits (and its group where
 // the system allows). A symbolic link is followed: the file it names is
 // replaced and the link stays a link. A target that exists but may not be
-// written (read-only) is refused, as opening it in place would be.
+// written (read-only) is refused, as opening it in place would be. The
+// replacement is a new file: a hard link to the old one still names the old
+// contents, and the new file belongs to the user running the program.
 #include <cstddef>
 #include <cstdio>
 #include <string>
