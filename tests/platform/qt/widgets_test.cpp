@@ -122,6 +122,18 @@ TEST(UpDownTest, RangeChangesClampThePosition) {
     ud.SetMin(0);
     ud.SetPosition(-3);
     EXPECT_EQ(ud.Position(), 0);
+    // An inverted range (a window of 2..Nch-2 pairs on a record of fewer
+    // than 4 traces) keeps its ends as set and the position between them;
+    // the arrows still step within them.
+    ud.SetRange(2, -1);
+    EXPECT_EQ(ud.Min(), 2);
+    EXPECT_EQ(ud.Max(), -1);
+    ud.SetPosition(5);
+    EXPECT_EQ(ud.Position(), 2);
+    ud.Step(kvd::qt::UDBtn::Next);
+    EXPECT_EQ(ud.Position(), 2);
+    for (int i = 0; i < 5; ++i) ud.Step(kvd::qt::UDBtn::Prev);
+    EXPECT_EQ(ud.Position(), -1);
 }
 
 // A held arrow repeats on the platform timers: after the delay, then at
