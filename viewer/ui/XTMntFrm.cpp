@@ -571,7 +571,8 @@ void TXTMntForm::LdFlBtnClick() {
         WaitEnd();
     }
     if (!ok) {
-        ShowMessage(kRefused);
+        // A program closing while the layout panel waits says nothing more.
+        if (!ApplicationQuitting()) ShowMessage(kRefused);
         return;
     }
     // Read into a record of its own: a file that cannot be loaded leaves the

@@ -16,6 +16,7 @@
 #include <ostream>
 
 #include "platform/core/text.h"
+#include "platform/core/waitloop.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/image_view.h"
 #include "platform/qt/page_control.h"
@@ -212,6 +213,20 @@ TEST_F(XTPageTest, LeavingTheFileSheetWhileTheLayoutWaitsIsAnAbort) {
     EXPECT_EQ(ws.Ptst.get(), rec);
     EXPECT_EQ(HdrLines(), lines);
     EXPECT_EQ(Shown(), before);
+    EXPECT_TRUE(page->LdFlBtn->isEnabled());
+    EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(XTPageTest, ClosingTheProgramWhileTheLayoutWaitsEndsTheLoadQuietly) {
+    LoadGood();
+    const kvd::TrcSet* rec = ws.Ptst.get();
+    msgs.Script(MsgAnswer::Yes);
+    waits.push_back([] { kvd::SetApplicationQuitting(true); });
+    Load(WriteSeg2("both.sg2", Shot(24, 64, 5, 0, 2)));
+    kvd::SetApplicationQuitting(false);
+    EXPECT_EQ(msgs.texts(), (std::vector<std::string>{Question("both.sg2", " 单边激发?")}));
+    EXPECT_FALSE(page->LOtPnl->isVisible());
+    EXPECT_EQ(ws.Ptst.get(), rec);
     EXPECT_TRUE(page->LdFlBtn->isEnabled());
     EXPECT_TRUE(Posted().empty());
 }
