@@ -137,8 +137,6 @@ bool TKVDFT2D::JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN, st
     auto refuse = [this]() {
         ClearData();
         hN = hM = flm = 0;
-        Fdata = false;
-        Fextr = false;
         Ptst = nullptr;
         return false;
     };
