@@ -252,21 +252,38 @@ TEST(FKTransform, EqualEndOffsetsCountAsFarToNear) {
     EXPECT_FALSE(T.Fkdir);
 }
 
-TEST(FKTransform, ResultsDoNotDependOnTheThreadCount) {
+// Any number of threads gives the one-thread floats; a small transform
+// (24 x 1024, band 4) is spread over the pool too.
+struct ThreadRow {
+    const char* name;
+    int nch, band;
+    std::vector<int> threads;
+};
+class FKThreads : public ::testing::TestWithParam<ThreadRow> {};
+
+TEST_P(FKThreads, GiveTheOneThreadFloats) {
+    const ThreadRow& row = GetParam();
     SynthLayout L;
-    L.Nch = 30;
+    L.Nch = row.nch;
     SynthWave w;
     w.c = kvdtest::DispersiveC;
     auto P = kvdtest::MakeRecord(L, {w});
     kvd::SetParallelThreads(1);
     TKVDFT2D a;
-    ASSERT_TRUE(a.JointoData(P.get(), 256, 8, 8));
-    kvd::SetParallelThreads(7);
-    TKVDFT2D b;
-    ASSERT_TRUE(b.JointoData(P.get(), 256, 8, 8));
+    ASSERT_TRUE(a.JointoData(P.get(), 256, row.band, 8));
+    for (int th : row.threads) {
+        kvd::SetParallelThreads(th);
+        TKVDFT2D b;
+        ASSERT_TRUE(b.JointoData(P.get(), 256, row.band, 8));
+        EXPECT_TRUE(SameMatrix(a, b)) << th;
+    }
     kvd::SetParallelThreads(0);
-    EXPECT_TRUE(SameMatrix(a, b));
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FKThreads,
+                         ::testing::Values(ThreadRow{"band8_30_traces", 30, 8, {7}},
+                                           ThreadRow{"small_band4", 24, 4, {2, 5, 8}}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(FKTransform, NewRecordsGrowAndShrinkTheMatrix) {
     auto small = PlainRecord(6, 100, 0.001f, 1.0f, 2.0f);
@@ -380,27 +397,6 @@ TEST(FKTransform, RepeatedTransformsGiveTheFreshObjectsFloats) {
             F.KBndIFFT(k1, k2, 3, T.flm / 2);
             EXPECT_TRUE(SameMatrix(T, F)) << st.band;
         }
-    }
-    kvd::SetParallelThreads(0);
-}
-
-// A small transform (24 x 1024, band 4) is spread over the pool too; any
-// number of threads gives the one-thread floats.
-TEST(FKTransform, SmallTransformOnAnyThreadCount) {
-    SynthLayout L;
-    L.Nch = 24;
-    L.Tsz = 1024;
-    SynthWave w;
-    w.c = kvdtest::DispersiveC;
-    auto P = kvdtest::MakeRecord(L, {w});
-    kvd::SetParallelThreads(1);
-    TKVDFT2D a;
-    ASSERT_TRUE(a.JointoData(P.get(), 256, 4, 8));
-    for (int th : {2, 5, 8}) {
-        kvd::SetParallelThreads(th);
-        TKVDFT2D b;
-        ASSERT_TRUE(b.JointoData(P.get(), 256, 4, 8));
-        EXPECT_TRUE(SameMatrix(a, b)) << th;
     }
     kvd::SetParallelThreads(0);
 }
