@@ -259,10 +259,7 @@ void TFKMntForm::ClearData() {
 void TFKMntForm::FormResize() {
     if (!Mdrv) return;  // during construction
     PlaceControls();
-    Bitmap& pic = DspImg->Picture();
-    if (pic.Width() != DspImg->width() || pic.Height() != DspImg->height())
-        pic.SetSize(DspImg->width(), DspImg->height());
-    Mdrv->BmptoImg();
+    Mdrv->BmptoImg();  // sizes the picture to the image
 }
 
 void TFKMntForm::ExtractData(TrcSet* P) {

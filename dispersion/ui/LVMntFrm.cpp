@@ -233,10 +233,7 @@ void TLVMntForm::FormResize() {
     const int h = std::max(height() - kSheetsHeight, 0);
     DspImg->setGeometry(0, 0, width(), h);
     MPCtl->setGeometry(0, h, width(), kSheetsHeight);
-    Bitmap& pic = DspImg->Picture();
-    if (pic.Width() != DspImg->ClientWidth() || pic.Height() != DspImg->ClientHeight())
-        pic.SetSize(DspImg->ClientWidth(), DspImg->ClientHeight());
-    Mdrv->BmptoImg();
+    Mdrv->BmptoImg();  // sizes the picture to the image
 }
 
 // ---- display mode --------------------------------------------------------------
