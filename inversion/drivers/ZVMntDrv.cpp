@@ -229,12 +229,14 @@ void TZVMntDrv::ClrCsr() {
     if (Csr.Fcsr) PutCsr();
 }
 
-void TZVMntDrv::ScaleStepped() {
-    // The step's repaint wiped a shown cursor: draw it at the new scale.
+void TZVMntDrv::RedrawCsr() {
     if (!Csr.Fcsr) return;
     Csr.Fcsr = false;
     PutCsr();
 }
+
+// The step's repaint wiped a shown cursor: draw it at the new scale.
+void TZVMntDrv::ScaleStepped() { RedrawCsr(); }
 
 void TZVMntDrv::CsrMosDn(int X, int Y, bool& Done) {
     if (!OnCursorLine(Frm, Csr, X, Y) || !Frm.Gimg) {

@@ -119,6 +119,9 @@ public:
     void PutCsr();
     // Erases a shown cursor line.
     void ClrCsr();
+    // Draws a shown cursor line again after a repaint wiped it, so that the
+    // next toggle erases rather than draws.
+    void RedrawCsr();
     bool XYonCsr(int X, int Y) const { return OnCursorLine(Frm, Csr, X, Y); }
     // The three steps of a drag (image coordinates). Done as the page's
     // dragging flag: Dn starts a drag on the cursor line, Mv follows it

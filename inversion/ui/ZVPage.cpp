@@ -313,12 +313,7 @@ void ZVPageCore::ResizePage() {
     if (!Mdrv) return;  // during construction
     PlaceControls();
     Mdrv->BmptoImg();
-    // The repaint wiped a shown cursor line: draw it again, so that the next
-    // toggle erases rather than draws.
-    if (Mdrv->Csr.Fcsr) {
-        Mdrv->Csr.Fcsr = false;
-        Mdrv->PutCsr();
-    }
+    Mdrv->RedrawCsr();
     const int s = MPCtl->ActiveSheet();
     if ((s == FilSht || s == SavSht) && Fmtf) Mdrv->PutMdlHV();
 }
