@@ -536,11 +536,7 @@ void ZVPageCore::TFtBtnClick() {
 void ZVPageCore::InitFit() {
     if (Mmdl0.Lyrlm <= 0) return;
     MlyrN = 1;
-    LyrUpDn->SetRange(-Mmdl0.Lyrlm, -1);
-    LyrUpDn->SetPosition(-MlyrN);
-    ThUpDn->SetPosition(0);
-    VbUpDn->SetPosition(0);
-    PutLyrTxt();
+    ResetLayerChooser();
     Mmdl0.OptLyr = MlyrN;
     TVRt = kZVRatio;
     AlyrN = 1;
@@ -624,8 +620,7 @@ void ZVPageCore::ResetLayerChooser() {
     LyrUpDn->SetPosition(-MlyrN);
     ThUpDn->SetPosition(0);
     VbUpDn->SetPosition(0);
-    qt::SetEditText(ThEdt, ThText(Mmdl0.Th[MlyrN]));
-    qt::SetEditText(VbEdt, VbText(Mmdl0.Vb[MlyrN]));
+    PutLyrTxt();
 }
 
 void ZVPageCore::InsBtnClick() {

@@ -228,7 +228,7 @@ private:
     void Refit();                       // the common tail of an edit
     void FitStep(std::int32_t optLyr);  // one step on layer optLyr (0: all)
     void PutLyrTxt();
-    void ResetLayerChooser();
+    void ResetLayerChooser();  // the chooser, its arrows and boxes at layer MlyrN
 
     ZVPageConfig cfg_;
     QWidget* host_ = nullptr;
