@@ -346,20 +346,17 @@ void ZVPageCore::LdFBtnClick() {
 void ZVPageCore::MPCtlChange() {
     if (!DataFlag()) return;
     const int s = MPCtl->ActiveSheet();
-    if (s == FilSht) {
-        Mdrv->ClrCsr();
-        if (Ffit) {
-            Mmdl0.OptLyr = 0;
-            Mdrv->SetModel(&Mmdl0, AfCol);
-            if (Fmtf) Mdrv->PutMdlHV();
-        }
+    // Erased before any repaint below wipes it.
+    Mdrv->ClrCsr();
+    if (s == FilSht && Ffit) {
+        Mmdl0.OptLyr = 0;
+        Mdrv->SetModel(&Mmdl0, AfCol);
+        if (Fmtf) Mdrv->PutMdlHV();
     }
     if (s != MdlSht) {
-        Mdrv->ClrCsr();
         Fmvcsr = false;
         Fmdl = false;
     } else {
-        Mdrv->ClrCsr();
         Mdrv->SetModel(&Mmdl, kZVBuiltCol);
         Mdrv->PutCsr();
         PutCsrTxt();
