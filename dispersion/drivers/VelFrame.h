@@ -165,6 +165,8 @@ public:
     void BmptoImg();
     Rect PicRct() const { return kvd::PicRct(Frm); }
 
+    // One scale step (none at the end of its table).
+    void Step(ScaleStep s);
     void IncVscl() { Step(ScaleStep::IncV); }
     void DecVscl() { Step(ScaleStep::DecV); }
     void IncZscl() { Step(ScaleStep::IncZ); }
@@ -178,9 +180,6 @@ protected:
     virtual void DrawOnImage(Canvas&) {}
     // After a scale step's redraw and repaint.
     virtual void ScaleStepped() {}
-
-private:
-    void Step(ScaleStep s);
 };
 
 // The plot rectangle of the image (PicRct) copied into a bitmap of its size;

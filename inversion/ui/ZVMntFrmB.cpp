@@ -241,12 +241,7 @@ void TZVMntFormB::ScaleBtnClick(ScaleStep s, bool /*saveSheet*/) {
     // Each panel steps from its own scale.
     for (int p = 0; p < kPanels; ++p) {
         TZVMntDrv& d = PanelDrv(p);
-        switch (s) {
-            case ScaleStep::DecV: d.DecVscl(); break;
-            case ScaleStep::IncV: d.IncVscl(); break;
-            case ScaleStep::DecZ: d.DecZscl(); break;
-            case ScaleStep::IncZ: d.IncZscl(); break;
-        }
+        d.Step(s);
         d.PutMdlHV();
     }
 }

@@ -689,12 +689,7 @@ void ZVPageCore::PrtPicBtnClick() {
 }
 
 void ZVPageCore::ScaleBtnClick(ScaleStep s, bool saveSheet) {
-    switch (s) {
-        case ScaleStep::DecV: Mdrv->DecVscl(); break;
-        case ScaleStep::IncV: Mdrv->IncVscl(); break;
-        case ScaleStep::DecZ: Mdrv->DecZscl(); break;
-        case ScaleStep::IncZ: Mdrv->IncZscl(); break;
-    }
+    Mdrv->Step(s);
     if (saveSheet && Fmtf) Mdrv->PutMdlHV();
 }
 
