@@ -333,11 +333,7 @@ void DrawTimeScale(const XTMntState& st, Canvas& v) {
     // whole strip is too narrow does it take a smaller font.
     const std::string cap = "Time(" + st.Tunt + ")";
     const int room = v.Target().Width();
-    for (int w = v.TextWidth(cap); w > room && std::abs(v.font.height) > 1; w = v.TextWidth(cap)) {
-        const int rows = std::abs(v.font.height);
-        const int fit = std::max(1, std::min(rows - 1, rows * room / w));
-        v.font.height = v.font.height < 0 ? -fit : fit;
-    }
+    ShrinkFontToFit(v, cap, room);
     const int x = std::clamp(room - v.TextWidth(cap), 0, st.Pstsz);
     v.TextOut(x, v.Target().Height() - v.TextHeight(cap), cap);
 }

@@ -1,6 +1,7 @@
 #include "viewer/XTMntUtl.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/image_control.h"
 #include "platform/core/numeric.h"
@@ -201,6 +202,14 @@ constexpr Color kBtnShadow = 0x808080;     // the system's button shadow
 constexpr int kTitleMargin = 8;            // px the title keeps from the plate's sides
 }  // namespace
 
+void ShrinkFontToFit(Canvas& c, const std::string& text, int room) {
+    for (int w = c.TextWidth(text); w > room && std::abs(c.font.height) > 1; w = c.TextWidth(text)) {
+        const int rows = std::abs(c.font.height);
+        const int fit = std::max(1, std::min(rows - 1, rows * room / w));
+        c.font.height = c.font.height < 0 ? -fit : fit;
+    }
+}
+
 void DrawTitle(ImageControl& img, const TitlePlate& plate) {
     Bitmap& pic = img.Picture();
     pic.Fill(kEmptyFill);
@@ -229,8 +238,7 @@ void DrawTitle(ImageControl& img, const TitlePlate& plate) {
     // Wide CJK faces can make the title wider than the plate; it then gets a
     // smaller font rather than being cut off at both ends.
     const int room = plate.width - 2 * kTitleMargin;
-    for (int w = pc.TextWidth(title); w > room && pc.font.height > 1; w = pc.TextWidth(title))
-        pc.font.height = std::max(1, std::min(pc.font.height - 1, pc.font.height * room / w));
+    ShrinkFontToFit(pc, title, room);
     const int x = (plate.width - pc.TextWidth(title)) / 2 + plate.xShift;
     const int y = 20;
     pc.font.color = kWhite;

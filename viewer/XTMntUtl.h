@@ -63,6 +63,7 @@ inline constexpr Color kBlack = 0x000000;
 inline constexpr Color kWhite = 0xFFFFFF;
 inline constexpr Color kYellow = 0x00FFFF;  // wiggle cursor, zone outline
 
+class Canvas;
 class ImageControl;
 
 // The blinking cross-hair of the record displays. It draws straight onto the
@@ -118,5 +119,10 @@ inline constexpr TitlePlate kMapTitle{320, 136, "一批面波记录", 64, 0};
 // wider than the plate less 8 px a side is drawn in the largest smaller
 // font that fits.
 void DrawTitle(ImageControl& img, const TitlePlate& plate);
+
+// Lowers the height of c's font (its sign kept) until `text` is at most
+// `room` px wide or the height is 1: to the proportional height when that is
+// smaller, else one less at each pass.
+void ShrinkFontToFit(Canvas& c, const std::string& text, int room);
 
 }  // namespace kvd
