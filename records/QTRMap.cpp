@@ -71,8 +71,7 @@ void ConvertTrace(const std::uint8_t* p, std::int32_t* d, std::int32_t n, const 
             for (std::size_t i = 0; i < sn; ++i) {
                 float v;
                 std::memcpy(&v, p + 4 * i, 4);
-                const float x = v * f;
-                d[i] = std::isinf(x) ? (x > 0 ? INT32_MAX : INT32_MIN) : RoundI32(x);
+                d[i] = SampleI32(v * f);
             }
             break;
         }

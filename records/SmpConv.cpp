@@ -41,9 +41,7 @@ void F32ToI32(void* buf, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) {
         float f;
         std::memcpy(&f, b + 4 * std::int64_t(i), 4);
-        // Nearest, saturated; an infinity saturates too (RoundI32 would give
-        // 0, and the 64-bit converter saturates it); NaN gives 0.
-        const std::int32_t v = std::isinf(f) ? (f > 0 ? INT32_MAX : INT32_MIN) : RoundI32(f);
+        const std::int32_t v = SampleI32(f);
         std::memcpy(b + 4 * std::int64_t(i), &v, 4);
     }
 }
@@ -53,11 +51,7 @@ void F64ToI32(void* buf, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) {
         double d;
         std::memcpy(&d, b + 8 * std::int64_t(i), 8);
-        float f = static_cast<float>(d);
-        f = f * 8388608.0f;
-        if (f > 2147483647.0f) f = 2147483647.0f;
-        if (f < -2147483648.0f) f = -2147483648.0f;
-        const std::int32_t v = RoundI32(f);
+        const std::int32_t v = SampleI32(static_cast<float>(d) * 8388608.0f);
         std::memcpy(b + 4 * std::int64_t(i), &v, 4);
     }
 }
