@@ -1,13 +1,20 @@
 // The X-T page inside the main window: a load names the file in panel 0, a
-// band hands the record to the F-K page, and a record changed or replaced
-// afterwards clears the F-K page before the page lets go of it.
+// band hands the record to the F-K page, a record changed or replaced
+// afterwards clears the F-K page before the page lets go of it, and the
+// layout question waits while the user looks at other pages.
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "dispersion/ui/FKMntFrm.h"
@@ -16,6 +23,7 @@
 #include "platform/core/filedialog.h"
 #include "platform/core/filesys.h"
 #include "platform/core/post.h"
+#include "platform/core/waitloop.h"
 #include "platform/qt/page_control.h"
 #include "platform/qt/status_panels.h"
 #include "platform/qt/up_down.h"
@@ -115,6 +123,74 @@ TEST_F(XTFlowTest, ANewLoadEmptiesTheFkPageBeforeTheOldRecordGoes) {
     EXPECT_FALSE(w->FKMntForm->Fdata);
     kvd::DeliverPostedMessages();
     EXPECT_EQ(w->MStBar->Text(0), "X-T File:other.sg2");
+}
+
+// The real three-trace record has no receiver positions: the page asks
+// about its layout. While the question waits the user looks at the F-K page
+// and at the help (F1), comes back and answers: the record is loaded.
+TEST_F(XTFlowTest, TheLayoutQuestionWaitsWhileTheUserLooksAtOtherPages) {
+    KVD_REQUIRE_SEG2_DATA();
+    const std::string path = (kvdtest::Seg2DataDir() / "20130107_103041000.CET.3c.cont.0.seg2").string();
+    auto userSelects = [this](int sheet) { w->MPCtl->tabBar()->setCurrentIndex(sheet); };
+    std::deque<std::function<void()>> steps = {
+        [&] {
+            ASSERT_TRUE(x->LOtPnl->isVisible());
+            userSelects(TKVMForm::FKSht);
+        },
+        [&] {
+            EXPECT_FALSE(x->isVisible());
+            userSelects(TKVMForm::XTSht);
+        },
+        [&] {
+            EXPECT_TRUE(x->LOtPnl->isVisible());
+            QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+            QApplication::sendEvent(x->LOtPnl, &f1);
+        },
+        [&] {
+            EXPECT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::HlpSht);
+            userSelects(TKVMForm::XTSht);
+        },
+        [&] {
+            ASSERT_TRUE(x->LOtPnl->isVisible());
+            x->CSTCBx->setChecked(true);
+            x->CTSCBx->setChecked(true);
+            x->OfsEdt->setText("5");
+            x->GspEdt->setText("2");
+            QTest::mouseClick(x->LOtOkBtn, Qt::LeftButton);
+        },
+    };
+    int idle = 0;
+    kvd::SetProcessMessagesHook([&] {
+        QApplication::processEvents();
+        kvd::DeliverPostedMessages();
+        if (!steps.empty()) {
+            auto f = std::move(steps.front());
+            steps.pop_front();
+            idle = 0;
+            f();
+        } else if (++idle > 500) {
+            ADD_FAILURE() << "the layout panel still waits";
+            kvd::SetApplicationQuitting(true);
+        }
+    });
+    msgs.Script(kvd::MsgAnswer::Yes);
+    dlgs.Accept(path);
+    w->MPCtl->SetActiveSheet(TKVMForm::XTSht);
+    QTest::mouseClick(x->LdFlBtn, Qt::LeftButton);
+    kvd::SetProcessMessagesHook({});
+    kvd::SetApplicationQuitting(false);
+
+    EXPECT_TRUE(steps.empty());
+    ASSERT_EQ(msgs.count(), 1u) << (msgs.count() ? msgs.texts().back() : "");  // no refusal
+    EXPECT_EQ(msgs.entries()[0].kind, kvd::MsgKind::YesAbort);
+    ASSERT_TRUE(x->Fdata);
+    EXPECT_EQ(w->Ws.Ptst->Nch, 3);
+    EXPECT_EQ(+w->Ws.Ptst->Hdr->XSOf, 5.0f);
+    EXPECT_EQ(+w->Ws.Ptst->Hdr->GSpc, 2.0f);
+    EXPECT_FALSE(x->LOtPnl->isVisible());
+    EXPECT_TRUE(x->LdFlBtn->isEnabled());
+    kvd::DeliverPostedMessages();
+    EXPECT_EQ(w->MStBar->Text(0), "X-T File:20130107_103041000.CET.3c.cont.0.seg2");
 }
 
 }  // namespace

@@ -496,7 +496,7 @@ void TXTMntForm::SetCmpSht(bool F) {
 
 void TXTMntForm::MPCtlChange() {
     const int a = MPCtl->ActiveSheet();
-    if (a != FilSht && LOtPnl->isVisible()) LOtPnl->hide();  // a waiting load ends as Abort
+    if (a != FilSht && !LOtPnl->isHidden()) LOtPnl->hide();  // a waiting load ends as Abort
     if (a == VwSht) Mcnt->SetEnabled(false);
     if (a == CsrSht) {
         Mcnt->SetEnabled(false);
@@ -623,8 +623,9 @@ bool TXTMntForm::LayoutOk(HdrRcd* H) {
         LOtPnl->raise();
         Flyot = false;
         // Ends on OK, when the panel went (the user left the file sheet) or
-        // when the program closes; only OK takes the edits.
-        WaitWhile([this] { return !Flyot && LOtPnl->isVisible(); });
+        // when the program closes; only OK takes the edits. The panel is
+        // not hidden but only out of sight while another page is in front.
+        WaitWhile([this] { return !Flyot && !LOtPnl->isHidden(); });
         if (!Flyot) {
             LOtPnl->hide();
             return false;
@@ -638,7 +639,7 @@ bool TXTMntForm::LayoutOk(HdrRcd* H) {
 }
 
 void TXTMntForm::LOtOkBtnClick() {
-    if (!LOtPnl->isVisible()) return;
+    if (LOtPnl->isHidden()) return;
     LOtPnl->hide();
     Flyot = true;
 }

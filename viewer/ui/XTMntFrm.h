@@ -15,7 +15,8 @@
 //
 // Waits: the layout and correction panels wait in loops that process
 // messages; meanwhile the load, batch-load and correction buttons are
-// disabled, and leaving the file sheet ends a layout wait as Abort.
+// disabled, and leaving the file sheet ends a layout wait as Abort (another
+// page of the main window in front does not end it).
 #include <functional>
 #include <memory>
 #include <string>
