@@ -62,9 +62,10 @@ void HoldRepeater::Release() {
 }
 
 void HoldRepeater::OnWaitTimeout() {
-    if (state_ != State::Waiting) return;
+    if (state_ != State::Waiting || !current_) return;
     state_ = State::Repeating;
-    OnRepeat();
+    // The pause follows the first wait as it follows every repeated step.
+    if (!PauseThenRepeat()) OnRepeat();
 }
 
 void HoldRepeater::OnRepeat() {
@@ -73,9 +74,18 @@ void HoldRepeater::OnRepeat() {
     b->step();
     // The step may have let go of the button (its page processed messages).
     if (state_ != State::Repeating || current_ != b) return;
-    const int pause = b->pause ? b->pause() : 0;
-    repeat_.SetInterval(pause > 0 ? static_cast<std::uint32_t>(pause) : 1);
+    if (!PauseThenRepeat()) {
+        repeat_.SetInterval(1);
+        repeat_.SetEnabled(true);
+    }
+}
+
+bool HoldRepeater::PauseThenRepeat() {
+    const int pause = current_->pause ? current_->pause() : 0;
+    if (pause <= 0) return false;
+    repeat_.SetInterval(static_cast<std::uint32_t>(pause));
     repeat_.SetEnabled(true);
+    return true;
 }
 
 bool HoldRepeater::eventFilter(QObject* watched, QEvent* event) {

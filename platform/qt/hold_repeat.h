@@ -5,8 +5,9 @@
 // one-shot wait timer (300 ms) runs unless it is still running from an
 // earlier short press, in which case it ends this first pause sooner ->
 // Repeating: a step when the wait ends, then one each time the loop comes
-// round, `pause()` milliseconds after the last when that is > 0 (otherwise
-// after the shortest period of the timers, 1 ms) -> Idle on release, or as
+// round (after the shortest period of the timers, 1 ms); when `pause()` is
+// > 0, each of these steps comes that many milliseconds later instead, the
+// first one too (300 + pause, then every pause) -> Idle on release, or as
 // soon as the pointer leaves the button (0 <= x <= width, 0 <= y < height of
 // the family's reference button), although the mouse button is still down,
 // or when the button is hidden, loses the focus or the mouse grab, its window
@@ -59,6 +60,9 @@ private:
     const Binding* Find(QObject* o) const;
     void OnWaitTimeout();
     void OnRepeat();
+    // Starts the current binding's pause before the next step; false when
+    // it has none.
+    bool PauseThenRepeat();
 
     std::list<Binding> bindings_;  // stable addresses: current_ points in
     const Binding* current_ = nullptr;

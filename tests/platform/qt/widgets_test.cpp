@@ -313,7 +313,8 @@ TEST_F(HoldRepeatTest, ThePauseSpacesTheRepeatedSteps) {
     SendMouse(c, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     timers.Advance(420);
     SendMouse(c, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(steps, (std::vector<std::uint64_t>{0, 300, 350, 400}));
+    // The pause follows the first wait as it follows each repeat.
+    EXPECT_EQ(steps, (std::vector<std::uint64_t>{0, 350, 400}));
 }
 
 TEST_F(HoldRepeatTest, LeavingTheButtonStopsTheRepeatWhileStillHeld) {

@@ -509,8 +509,9 @@ TEST_F(XTTools, ANewLoadLetsTheOtherPagesGoFirst) {
 }
 
 // Held move buttons: a step at the press, none for 300 ms, then steps until
-// the button is let go or the pointer leaves it; the cursor's left and
-// right pause 25 ms between repeats in wiggle display.
+// the button is let go or the pointer leaves it; in wiggle display the
+// cursor's left and right pause 25 ms after the first wait and after every
+// repeat (steps at 0, 325, 350 ms).
 TEST_F(XTTools, HeldButtonsRepeatOnTheFakeClock) {
     kvd::ManualTimers timers;
     Take(CutRecord(60));
@@ -551,18 +552,21 @@ TEST_F(XTTools, HeldButtonsRepeatOnTheFakeClock) {
     timers.Advance(100);
     EXPECT_EQ(stt, released);
 
-    // The cursor's right button in wiggle display: 25 ms between repeats.
+    // The cursor's right button in wiggle display: the 25 ms pause follows
+    // the first wait too.
     UserSelects(TXTMntForm::CsrSht);
     const int& ccn = page->Mdrv->St.CcN;
     const int c0 = ccn;
     QTest::mousePress(page->CRBBtn, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(ccn, c0 + 1);
-    timers.Advance(300);
-    EXPECT_EQ(ccn, c0 + 2);
+    timers.Advance(324);
+    EXPECT_EQ(ccn, c0 + 1);
+    timers.Advance(1);
+    EXPECT_EQ(ccn, c0 + 2);  // 325 ms
     timers.Advance(24);
     EXPECT_EQ(ccn, c0 + 2);
     timers.Advance(1);
-    EXPECT_EQ(ccn, c0 + 3);
+    EXPECT_EQ(ccn, c0 + 3);  // 350 ms
     QTest::mouseRelease(page->CRBBtn, Qt::LeftButton, {}, QPoint(5, 5));
     timers.Advance(100);
     EXPECT_EQ(ccn, c0 + 3);
