@@ -33,6 +33,7 @@ namespace {
 constexpr int kSheetBody = 34;  // a sheet's client area under its tab, px
 constexpr const char* kRefused = "数据不符合要求. 调入失败 !";
 constexpr const char* kCmpUp = "原始数据";
+constexpr const char* kOneTrace = "记录只有一道. F-K 变换至少需要两道 !";
 
 // The number typed into an offset or spacing edit: the whole text (blanks
 // around it allowed) must be a finite number.
@@ -771,7 +772,10 @@ void TXTMntForm::FbndOkBtnClick() {
     FbndPnl->hide();
     repaint();
     // The F-K transform needs two traces at least.
-    if (Ws.Ptst->Nch < 2) return;
+    if (Ws.Ptst->Nch < 2) {
+        ShowMessage(kOneTrace);
+        return;
+    }
     FsgN = FbndUpDn->Position();
     FbndMsg->setText(qt::ToQ("高频到" + BandText(FsgN)));
     Fband = true;

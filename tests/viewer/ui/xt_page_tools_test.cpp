@@ -266,12 +266,22 @@ TEST_F(XTTools, ChangesAfterAHandOverClearTheFkPagesOnce) {
     EXPECT_EQ(Posted(), (std::vector<PostLog::Msg>{{kvd::XTMsg, kvd::xtmsg::Loaded, 0}}));
 }
 
-TEST_F(XTTools, ARecordOfOneTraceIsNotHandedOver) {
+// The F-K transform needs two traces: the hand-over of a one-trace record
+// is refused, and the user is told why.
+TEST_F(XTTools, ARecordOfOneTraceIsNotHandedOverAndTheUserIsToldWhy) {
     Take(CutRecord(1));
-    page->TFKBtnClick();
+    UserSelects(TXTMntForm::TFKSht);
+    Click(page->TFKBtn);
+    ASSERT_TRUE(page->FbndPnl->isVisible());
+    Step(page->FbndUpDn, true);
     Click(page->FbndOkBtn);
-    EXPECT_TRUE(Posted().empty());
     EXPECT_FALSE(page->FbndPnl->isVisible());
+    ASSERT_EQ(msgs.count(), 1u);
+    EXPECT_EQ(msgs.entries()[0].kind, kvd::MsgKind::Plain);
+    EXPECT_EQ(msgs.texts()[0], "记录只有一道. F-K 变换至少需要两道 !");
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(page->FsgN, 1);
+    EXPECT_EQ(Text(page->FbndMsg), "没有F-K域数据");
 }
 
 TEST_F(XTTools, ComparisonSheetShowsTheExtractedRecord) {
