@@ -16,11 +16,15 @@ namespace kvd {
 
 namespace {
 
-// Brings the view fields into the ranges of the spectra held.
+// Brings the view fields into the ranges of the spectra held; a cursor or
+// band that had to move takes the frequency it now shows.
 void ClampView(XFSpcState& S) {
     S.TrcI = std::clamp(S.TrcI, 1, std::max(S.Gnch, 1));
-    S.Bstp = std::clamp(S.Bstp, 1, std::max(S.Bndlm, 1));
-    S.CsrI = std::clamp(S.CsrI, 0, std::max(S.Gwd - 1, 0));
+    const std::int32_t bstp = std::clamp(S.Bstp, 1, std::max(S.Bndlm, 1));
+    const std::int32_t csr = std::clamp(S.CsrI, 0, std::max(S.Gwd - 1, 0));
+    if (bstp != S.Bstp || csr != S.CsrI) S.CsrB = csr * bstp;
+    S.Bstp = bstp;
+    S.CsrI = csr;
 }
 
 }  // namespace
@@ -158,6 +162,7 @@ void TXFSpc::JointoData(const TrcSet* P) {
     if (!had) {
         S.TrcI = 1;
         S.CsrI = 32;
+        S.CsrB = 32;
         S.Bstp = 1;
         ClampView(S);
     }
@@ -181,6 +186,7 @@ void TXFSpc::Cursor(int v) {
     if (v == S.CsrI) return;
     HideCsr();
     S.CsrI = v;
+    S.CsrB = v * S.Bstp;
     ShowCsr();
     if (Cedt) Cedt(CsrTxt(S));
     Show();
@@ -191,9 +197,10 @@ void TXFSpc::Band(int v) {
     v = std::clamp(v, 1, S.Bndlm);
     if (v == S.Bstp) return;
     HideCsr();
-    const long long t = static_cast<long long>(S.CsrI) * S.Bstp;
     S.Bstp = v;
-    S.CsrI = static_cast<int>(std::min<long long>(t / S.Bstp, std::max(S.Gwd - 1, 0)));
+    // From the frequency last placed, not from the column shown: rounding
+    // at each step would let the cursor drift.
+    S.CsrI = std::clamp(RoundI32(static_cast<long double>(S.CsrB) / S.Bstp), 0, std::max(S.Gwd - 1, 0));
     if (Gimg) DrawSpc(S, Gimg->Picture());
     ShowCsr();
     if (Cedt) Cedt(CsrTxt(S));

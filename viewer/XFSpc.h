@@ -45,6 +45,7 @@ struct XFSpcState {
     // View: written by the panel's Cursor, Band and Trace setters (and set
     // to their first values by the first record taken).
     std::int32_t CsrI = 32;  // cursor column, 0 .. Gwd - 1
+    std::int32_t CsrB = 32;  // cursor frequency in bins, as last placed; kept through band changes
     std::int32_t TrcI = 1;   // trace shown, 1 .. Gnch
     std::int32_t Bstp = 1;   // band step: bins per column, 1 .. Bndlm
     std::int32_t Bndlm = 1;  // largest band step, Fqlm div Gwd (at least 1)
@@ -93,7 +94,10 @@ public:
     // The three setters; values are brought into their ranges. Each does
     // nothing without spectra or when the value is the current one.
     void Cursor(int v);
-    void Band(int v);  // the cursor stays on the same frequency
+    // The cursor stays on its frequency: on the column nearest to it
+    // (halves to the even column, at most Gwd - 1), so a round trip of band
+    // steps brings it back to its column.
+    void Band(int v);
     void Trace(int v);
 
     const XFSpcState& St() const { return S; }

@@ -150,11 +150,61 @@ TEST(XFSpc, BandKeepsTheCursorFrequencyWithinTheGraph) {
     p.spc.Cursor(200);
     EXPECT_EQ(p.cur, "   781.25Hz");
     p.spc.Band(3);
-    EXPECT_EQ(p.spc.St().CsrI, 255);  // 800 div 3 = 266, capped
+    EXPECT_EQ(p.spc.St().CsrI, 255);  // 800 / 3 = 266.7, capped
     EXPECT_EQ(p.bnd, " 0 to  750.0Hz");
     // The cursor line moved with it: one XOR column, at 255.
     EXPECT_EQ(p.pic().GetPixel(255, 0), kYel);
     EXPECT_EQ(p.pic().GetPixel(200, 0), kBlk);
+    // The cap does not lose the frequency.
+    p.spc.Band(4);
+    EXPECT_EQ(p.spc.St().CsrI, 200);
+    EXPECT_EQ(p.cur, "   781.25Hz");
+}
+
+// Columns of row 0 that show the cursor (no bar reaches row 0).
+std::vector<int> CursorColumns(const kvd::Bitmap& b) {
+    std::vector<int> c;
+    for (int x = 0; x < b.Width(); ++x)
+        if (b.GetPixel(x, 0) == kYel) c.push_back(x);
+    return c;
+}
+
+// A round trip of band steps, one at a time as the up-down gives them: the
+// cursor stands on the column nearest to its frequency (halves to the even
+// column) and is back on it at band 1.
+TEST(XFSpc, BandStepsKeepTheCursorOnItsFrequency) {
+    Panel p;
+    auto rec = MakeRecord(
+        2, 1500, [](int t, int s) { return (s * 37 + t * 11) % 101 - 50; }, 0.001f);
+    p.spc.JointoData(rec.get());
+    const auto& S = p.spc.St();
+    ASSERT_EQ(S.Fqlm, 2048);  // a 4096-point transform at 1 ms: 0.244 Hz a bin
+    ASSERT_GE(S.Bndlm, 5);
+    p.spc.Cursor(51);
+    ASSERT_EQ(p.cur, "    12.45Hz");
+    struct Stop {
+        int band, column;
+        const char* text;
+    };
+    const Stop trip[] = {{2, 26, "    12.70Hz"}, {3, 17, "    12.45Hz"}, {4, 13, "    12.70Hz"},
+                         {5, 10, "    12.21Hz"}, {4, 13, "    12.70Hz"}, {3, 17, "    12.45Hz"},
+                         {2, 26, "    12.70Hz"}, {1, 51, "    12.45Hz"}};
+    for (const Stop& st : trip) {
+        p.spc.Band(st.band);
+        EXPECT_EQ(S.CsrI, st.column) << "band " << st.band;
+        EXPECT_EQ(p.cur, st.text) << "band " << st.band;
+        EXPECT_EQ(CursorColumns(p.pic()), std::vector<int>{st.column}) << "band " << st.band;
+    }
+    // Straight to band 5 and back.
+    p.spc.Band(5);
+    p.spc.Band(1);
+    EXPECT_EQ(S.CsrI, 51);
+    EXPECT_EQ(p.cur, "    12.45Hz");
+    // A cursor moved at band 5 gives the frequency of its new column.
+    p.spc.Band(5);
+    p.spc.Cursor(11);
+    p.spc.Band(1);
+    EXPECT_EQ(S.CsrI, 55);
 }
 
 TEST(XFSpc, CursorDrawnTwiceLeavesThePictureAsItWas) {
