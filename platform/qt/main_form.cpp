@@ -36,8 +36,16 @@ void MainForm::Refresh() { repaint(); }
 void MainForm::SetCaption(const std::string& caption) { setWindowTitle(ToQ(caption)); }
 
 void MainForm::Maximize() {
-    // Without a window manager that maximises, the work area is the size.
-    if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+    // The restored window, centred in the work area, three quarters of it
+    // (no smaller than the window's size when there is room): the margin
+    // leaves space for the frame and title bar a window manager adds.
+    if (QScreen* s = screen()) {
+        const QRect work = s->availableGeometry();
+        const QSize size = (work.size() * 3 / 4).expandedTo(this->size()).boundedTo(work.size());
+        QRect normal(QPoint(0, 0), size);
+        normal.moveCenter(work.center());
+        setGeometry(normal);
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -25,6 +25,8 @@ public:
     // Repaints the whole window now.
     void Refresh();
     void SetCaption(const std::string& caption);
+    // Starts maximised; the restored geometry lies inside the screen's work
+    // area with room for the window manager's frame.
     void Maximize();
 
     virtual void FormKeyDown(int key) { (void)key; }

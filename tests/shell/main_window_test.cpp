@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
 
@@ -102,6 +103,29 @@ TEST_F(MainWindowTest, SheetsCaptionsAndStartState) {
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(w->Dir0, StartDir());
     EXPECT_EQ(w->Dir1, w->Dir0);
+}
+
+// The window starts maximised; restored, it stays inside the screen's work
+// area together with a window manager's frame (borders up to 8 pixels, a
+// title bar up to 40), so its title bar can be reached.
+TEST_F(MainWindowTest, TheRestoredWindowFitsTheWorkAreaWithItsTitleBar) {
+    ASSERT_NE(w->screen(), nullptr);
+    const QRect work = w->screen()->availableGeometry();
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    const QRect normal = w->normalGeometry();
+    EXPECT_TRUE(work.contains(normal.marginsAdded(QMargins(8, 40, 8, 8))));
+    // Still room for the pages' controls.
+    EXPECT_GE(normal.width(), 537);
+    EXPECT_GE(normal.height(), 352);
+    w->show();
+    Spin(10);
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(w->frameGeometry(), work);
+    w->showNormal();
+    Spin(10);
+    EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(w->size(), normal.size());
+    EXPECT_TRUE(work.contains(w->frameGeometry()));
 }
 
 TEST_F(MainWindowTest, StatusPanelsAndTheHelpPanelWidth) {
