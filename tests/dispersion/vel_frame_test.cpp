@@ -339,6 +339,20 @@ TEST(ScaleSteps, StepsNeedDataAndStayInTheirTables) {
     EXPECT_EQ(F.zfN, 10);
 }
 
+TEST(ScaleSteps, ZoomingInStopsWhenTheShallowestPointWouldStandOnTheBottom) {
+    VelFrame F;
+    F.Fdata = true;
+    F.Ght = 600;
+    F.zfN = 7;  // 50 px per m: 12 m shown; the next, 100 px per m, shows 6 m
+    F.minZ = 6.0f;
+    EXPECT_FALSE(kvd::ScaleStepAllowed(F, ScaleStep::IncZ));
+    EXPECT_FALSE(kvd::StepScale(F, ScaleStep::IncZ));
+    EXPECT_EQ(F.zfN, 7);
+    F.minZ = std::nextafter(6.0f, 0.0f);
+    EXPECT_TRUE(kvd::StepScale(F, ScaleStep::IncZ));
+    EXPECT_EQ(F.zfN, 8);
+}
+
 TEST_F(FrameDraw, PointsLandWhereTheScalesPutThem) {
     F.vfN = 3;  // 0.25 px per m/s
     F.zfN = 6;  // 25 px per m
@@ -395,6 +409,15 @@ TEST(MainCurve, HalfWavelengthsAndTheirRangeSkipNonFiniteDepths) {
     EXPECT_EQ(F.maxZ, 15.0f);
     EXPECT_EQ(F.minZ, 0.0f);  // zero-velocity points count
     EXPECT_EQ(F.maxV, 300.0f);
+
+    // A point of some velocity at 0 Hz lies infinitely deep: it takes no
+    // part in the range either.
+    R.Fq = {0.0f, 10.0f, 20.0f, 40.0f};
+    R.Vr = {300.0f, 300.0f, 200.0f, 400.0f};
+    ASSERT_TRUE(kvd::TakeMainCurve(F, R));
+    EXPECT_EQ(F.MZA[0], std::numeric_limits<float>::infinity());
+    EXPECT_EQ(F.maxZ, 15.0f);
+    EXPECT_EQ(F.minZ, 5.0f);
 
     // A one-point curve at 0 Hz keeps the starting range.
     R.FVlm = 1;

@@ -155,7 +155,9 @@ TEST_P(ZVCmpCountTest, CountDecidesTheDialogs) {
     for (int j = 0; j < 5; ++j)
         EXPECT_EQ(page->SlotLbl[static_cast<std::size_t>(j)]->isVisible(), j < c.dialogs) << j;
     EXPECT_EQ(page->Fdata, c.dialogs > 0);
-    if (c.dialogs > 0) EXPECT_EQ(page->CmpDrv().Cmp.CmpZVFlm, c.dialogs);
+    if (c.dialogs > 0) {
+        EXPECT_EQ(page->CmpDrv().Cmp.CmpZVFlm, c.dialogs);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
