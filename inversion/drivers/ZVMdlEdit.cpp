@@ -87,9 +87,7 @@ bool AddBuiltLayer(LyrMdlRcd& M, ZVBuilt& B, float f, float V) {
     M.Vb[n] = static_cast<float>(static_cast<long double>(Vs) * LayerFactor(n));
     M.Th[n] = static_cast<float>(zl - B.Mzn);
     M.OptLyr = n;
-    // The model has changed: an earlier check of its fit no longer holds.
-    M.Fitnes0 = 0;
-    M.Fitnes1 = 0;
+    // The fitness stays until the next check, which shows it as Fitness0.
     B.Mzn = z;
     B.Mhdv = r;
     B.Mhmv = static_cast<float>(zl * V);

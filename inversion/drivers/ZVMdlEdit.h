@@ -57,8 +57,9 @@ float LayerFactor(std::int32_t n);
 // Adds a layer that ends at the depth z = 0.5 V / f of the curve point
 // (f, V): thickness z - Mzn and the velocity that the change of z / V (or,
 // where z / V does not grow, of z V) over the layer gives, times
-// LayerFactor; the new layer becomes the marked one (OptLyr). False, and
-// nothing changes, when z is not below Mzn or the model has 30 layers.
+// LayerFactor; the new layer becomes the marked one (OptLyr); the fitness
+// values are left to the next check (FitMdl). False, and nothing changes,
+// when z is not below Mzn or the model has 30 layers.
 bool AddBuiltLayer(LyrMdlRcd& M, ZVBuilt& B, float f, float V);
 
 // ---- editing the model being fitted (L is the chosen layer) ----

@@ -521,7 +521,8 @@ void ZVPageCore::MFitBtnClick() {
 }
 
 void ZVPageCore::TFtBtnClick() {
-    if (!DataFlag() || Mmdl.Lyrlm <= 0 || Mmdl.Fitnes1 == 0) return;
+    // A layer added since the check keeps the button disabled.
+    if (!DataFlag() || Mmdl.Lyrlm <= 0 || Mmdl.Fitnes1 == 0 || !TFtBtn->isEnabled()) return;
     CopyMdl(Mmdl, Mmdl0);
     InitFit();
     MPCtl->SetActiveSheet(MFtSht);

@@ -121,7 +121,7 @@ TEST(BuiltLayers, EachLayerReachesItsPointWithTheVelocityOfTheDepthIncrease) {
     EXPECT_EQ(M.Vb[3], before.Vb[3]);
 }
 
-TEST(BuiltLayers, ThirtyAtMostAndAddingForgetsAnEarlierCheck) {
+TEST(BuiltLayers, ThirtyAtMostAndAddingLeavesTheFitnessToTheNextCheck) {
     LyrMdlRcd M;
     kvd::ZVBuilt B;
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(kvd::AddBuiltLayer(M, B, 100.0f / (i + 1), 200.0f)) << i;
@@ -131,8 +131,8 @@ TEST(BuiltLayers, ThirtyAtMostAndAddingForgetsAnEarlierCheck) {
     M.Fitnes0 = 0.5L;
     M.Fitnes1 = 0.7L;
     ASSERT_TRUE(kvd::AddBuiltLayer(M, B, 0.5f, 200.0f));
-    EXPECT_EQ(M.Fitnes1, 0);
-    EXPECT_EQ(M.Fitnes0, 0);
+    EXPECT_EQ(M.Fitnes0, 0.5L);
+    EXPECT_EQ(M.Fitnes1, 0.7L);
 }
 
 // ---- editing -----------------------------------------------------------------

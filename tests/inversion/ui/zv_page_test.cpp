@@ -391,12 +391,34 @@ TEST_F(ZVPageTest, TheFitIsCheckedBeforeTheModelGoesToFitting) {
     EXPECT_EQ(page->Mmdl0.OptLyr, 1);
     EXPECT_EQ(page->Mdrv->Mv.Pmdl, &page->Mmdl0);
     EXPECT_EQ(page->Mdrv->Mv.MdlCol, kvd::kZVFittedCol);
-    // Adding a layer after the check asks for it again.
+}
+
+TEST_F(ZVPageTest, AddingALayerAsksForANewCheckThatStartsFromTheLastOne) {
+    ZVFilRcd R = TwoLayerCurve();
+    page->JointoData(R);
     UserSelects(TZVMntForm::MdlSht);
     Click(page->MLyrBtn);
-    Click(page->MFitBtn);
+    for (int i = 0; i < 20; ++i) page->CsrUpDn->Step(UDBtn::Prev);
     Click(page->MLyrBtn);
+    Click(page->MFitBtn);
+    const long double first = page->Mmdl.Fitnes1;
+    ASSERT_NE(first, 0);
+    ASSERT_TRUE(page->TFtBtn->isEnabled());
+
+    for (int i = 0; i < 5; ++i) page->CsrUpDn->Step(UDBtn::Prev);
+    Click(page->MLyrBtn);
+    ASSERT_EQ(page->Mmdl.Lyrlm, 3);
+    // The model is not passed on until it is checked again ...
     EXPECT_FALSE(page->TFtBtn->isEnabled());
+    page->TFtBtnClick();
+    EXPECT_FALSE(page->Ffit);
+    EXPECT_EQ(page->MPCtl->ActiveSheet(), TZVMntForm::MdlSht);
+    // ... and the check shows the last value beside the new one.
+    Click(page->MFitBtn);
+    EXPECT_EQ(page->Mmdl.Fitnes0, first);
+    EXPECT_NE(page->Mmdl.Fitnes1, 0);
+    EXPECT_NE(page->Mmdl.Fitnes1, first);
+    EXPECT_TRUE(page->TFtBtn->isEnabled());
 }
 
 // ---- editing ---------------------------------------------------------------------
