@@ -258,6 +258,47 @@ TEST_F(ZVPageTest, AModelThatCannotBeComputedIsLeftOut) {
     EXPECT_EQ(page->Mfil.Lyrlm, 0);
 }
 
+// A file the page refuses after a result with a two-layer model was loaded.
+struct RefusedLoad {
+    const char* name;
+    void (*write)(const std::string& path);
+};
+void PrintTo(const RefusedLoad& r, std::ostream* os) { *os << r.name; }
+
+class ZVRefusedLoadTest : public ZVPageTest, public ::testing::WithParamInterface<RefusedLoad> {};
+
+TEST_P(ZVRefusedLoadTest, PostsNothingAndKeepsTheResultLoadedBefore) {
+    LoadWithModel({{220, 9}, {380, 20}});
+    ASSERT_EQ(Delivered(), (std::vector<Posted>{kLoaded, kModelBack}));
+    const std::string before = page->Mfil.ZVFlnm.str();
+    const std::string p = dir.file("REFUSED.ZVF");
+    GetParam().write(p);
+    Load(p);
+    EXPECT_EQ(msgs.count(), 1u);  // the reason, from the reader or the page
+    EXPECT_TRUE(Delivered().empty());
+    EXPECT_TRUE(page->Fdata);
+    EXPECT_EQ(page->Mfil.ZVFlnm.str(), before);
+    EXPECT_EQ(page->Mfil.Lyrlm, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ZVRefusedLoadTest,
+    ::testing::Values(RefusedLoad{"FifteenPoints",
+                                  [](const std::string& p) {
+                                      WriteZvf(p, TwoLayerCurve(15), {{220, 9}, {380, 20}});
+                                  }},
+                      RefusedLoad{"PointAtZeroHertz",
+                                  [](const std::string& p) {
+                                      ZVFilRcd R = TwoLayerCurve();
+                                      R.Fq[0] = 0;
+                                      WriteZvf(p, R, {{220, 9}, {380, 20}});
+                                  }},
+                      RefusedLoad{"NotAZvfFile",
+                                  [](const std::string& p) {
+                                      std::ofstream(p, std::ios::binary) << "not a result";
+                                  }}),
+    [](const ::testing::TestParamInfo<RefusedLoad>& i) { return std::string(i.param.name); });
+
 // ---- building ------------------------------------------------------------------
 
 TEST_F(ZVPageTest, TheCursorWalksDownTheCurveAndLayersFollowIt) {
