@@ -308,11 +308,13 @@ void PrintPlot(TVelPlotDrv& drv, const std::string& title) {
         const int sy = std::max(1, RoundI32(prn->PixelsPerInchY() / screen));
         const Bitmap one = PlotPicture(drv);
         if (!one.Empty()) {
-            const long long w = static_cast<long long>(sx) * one.Width();
-            const long long h = static_cast<long long>(sy) * one.Height();
+            // A plot too large for the page at that scale is made smaller
+            // as a whole rather than cut at the page's edge.
+            const PrintSize s =
+                PrintedSize(one.Width(), one.Height(), sx, sy, prn->PageWidth(), prn->PageHeight());
             Bitmap two;
-            if (w > Bitmap::kMaxSide || h > Bitmap::kMaxSide ||
-                !two.SetSize(static_cast<int>(w), static_cast<int>(h))) {
+            if (s.width > Bitmap::kMaxSide || s.height > Bitmap::kMaxSide ||
+                !two.SetSize(s.width, s.height)) {
                 ok = false;
             } else {
                 Canvas c(two);

@@ -150,6 +150,8 @@ private:
 // Prints the plot at the printer's scale: each plot pixel becomes
 // sx x sy printer pixels, sx = round(printer ppi / screen ppi) (at least
 // 1, likewise sy), at the top left of the printable area, in one document.
+// A plot that would not fit the printable area at that scale is printed
+// whole, as large as fits with the same proportions (PrintedSize).
 // Nothing without an installed printer or when the set-up dialog is
 // cancelled; printing errors are shown with the printer's text, and a
 // document begun is always ended.

@@ -10,6 +10,8 @@
 #include <QPrinter>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace kvd::qt {
 
 namespace {
@@ -51,6 +53,11 @@ int QtPrinterService::PixelsPerInchY() {
     const int r = printer_->logicalDpiY();
     return r > 0 ? r : printer_->resolution();
 }
+
+// The painter's origin is the printable area's top left; the device's size
+// is that area's.
+int QtPrinterService::PageWidth() { return std::max(printer_->width(), 0); }
+int QtPrinterService::PageHeight() { return std::max(printer_->height(), 0); }
 
 bool QtPrinterService::PrintBitmap(int x, int y, const Bitmap& bmp) {
     if (!painter_ || !painter_->isActive()) {

@@ -21,6 +21,8 @@ public:
     bool BeginDoc(const std::string& title) override;
     int PixelsPerInchX() override;
     int PixelsPerInchY() override;
+    int PageWidth() override;
+    int PageHeight() override;
     bool PrintBitmap(int x, int y, const Bitmap& bmp) override;
     bool EndDoc() override;
     std::string ErrorText() override { return error_; }

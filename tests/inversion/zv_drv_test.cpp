@@ -13,6 +13,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/numeric.h"
 #include "platform/draw/Printer.h"
+#include "tests/inversion/print_check.h"
 #include "tests/viewer/viewer_fakes.h"
 
 using kvd::Bitmap;
@@ -450,19 +451,16 @@ TEST_P(ZVPrintTest, EachPlotPixelBecomesABlockOfPrinterPixels) {
     kvd::FakePrinter prn;
     prn.ppiX = c.ppiX;
     prn.ppiY = c.ppiY;
+    prn.pageMmW = prn.pageMmH = 1000;  // the plot fits at every scale
     kvd::PrintPlot(drv, "Z-V");
-    ASSERT_EQ(prn.documents.size(), 1u);
-    ASSERT_TRUE(prn.documents[0].ended);
-    ASSERT_EQ(prn.documents[0].pages.size(), 1u);
-    const auto& placed = prn.documents[0].pages[0];
-    EXPECT_EQ(placed.x, 0);
-    EXPECT_EQ(placed.y, 0);
+    const kvd::FakePrinter::Placed* placed = zvtest::OnlyPage(prn);
+    ASSERT_NE(placed, nullptr);
     const Bitmap one = kvd::PlotPicture(drv);
-    ASSERT_EQ(placed.bmp.Width(), c.sx * one.Width());
-    ASSERT_EQ(placed.bmp.Height(), c.sy * one.Height());
-    for (int y = 0; y < placed.bmp.Height(); y += 3)
-        for (int x = 0; x < placed.bmp.Width(); x += 5)
-            ASSERT_EQ(placed.bmp.GetPixel(x, y), one.GetPixel(x / c.sx, y / c.sy)) << x << "," << y;
+    ASSERT_EQ(placed->bmp.Width(), c.sx * one.Width());
+    ASSERT_EQ(placed->bmp.Height(), c.sy * one.Height());
+    for (int y = 0; y < placed->bmp.Height(); y += 3)
+        for (int x = 0; x < placed->bmp.Width(); x += 5)
+            ASSERT_EQ(placed->bmp.GetPixel(x, y), one.GetPixel(x / c.sx, y / c.sy)) << x << "," << y;
 }
 
 // Screen 96 px per inch: 600 / 96 = 6.25 gives 6; 144 / 96 = 1.5 gives 2
@@ -474,6 +472,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, ZVPrintTest,
                          [](const ::testing::TestParamInfo<PrintCase>& i) {
                              return std::string(i.param.name);
                          });
+
+// A plot about as wide as a 1920 x 1080 screen allows, printed on A4
+// portrait at 600 pixels per inch: at six printer pixels per plot pixel it
+// would be almost twice as wide as the page's 4960 pixels.
+TEST(ZVPrintFit, APlotWiderThanThePageIsPrintedWholeWithinIt) {
+    FakeImage img(1600, 900);
+    TZVMntDrv drv(&img, {1920, 1080});
+    ZVFilRcd R = Curve(40, 5.0f, 400.0f);
+    drv.JointoData(R);
+    const Bitmap one = kvd::PlotPicture(drv);
+    const int w = one.Width(), h = one.Height();
+    ASSERT_GT(6 * w, 4960);
+    kvd::FakePrinter prn;
+    kvd::PrintPlot(drv, "Z-V");
+    const kvd::FakePrinter::Placed* placed = zvtest::OnlyPage(prn);
+    ASSERT_NE(placed, nullptr);
+    const Bitmap& b = placed->bmp;
+    const int W = b.Width(), H = b.Height();
+    // Within the printable area, across its whole width, the plot's
+    // proportions kept to the pixel.
+    ASSERT_EQ(prn.PageWidth(), 4960);
+    EXPECT_EQ(W, prn.PageWidth());
+    EXPECT_LE(H, prn.PageHeight());
+    EXPECT_LE(std::abs(static_cast<long long>(H) * w - static_cast<long long>(W) * h), w);
+    EXPECT_TRUE(zvtest::ShowsWholePicture(b, one));
+}
 
 TEST_F(ZVCursorTest, ACancelledPrinterDialogPrintsNothingAndErrorsEndTheDocument) {
     kvd::MessageRecorder msgs;

@@ -365,6 +365,49 @@ TEST(Printing, FakeRecordsDocuments) {
     EXPECT_TRUE(printer.documents[0].ended);
     EXPECT_EQ(printer.documents[0].pages[0].bmp, kvd::Bitmap(3, 2, 0xFF0000));
     EXPECT_EQ(kvd::ScreenPixelsPerInch(), 96);
+    // A4 portrait, whole pixels at the printer's resolution.
+    EXPECT_EQ(printer.PageWidth(), 4960);
+    EXPECT_EQ(printer.PageHeight(), 7015);
+    printer.ppiX = 300;
+    printer.pageMmH = 210;
+    EXPECT_EQ(printer.PageWidth(), 2480);
+    EXPECT_EQ(printer.PageHeight(), 4960);
 }
+
+struct FitCase {
+    const char* name;
+    int w, h, sx, sy, pageW, pageH;
+    int W, H;
+};
+
+class PrintFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PrintFit, ThePrinterScaleOrTheLargestSizeOfTheSameProportionsThatFits) {
+    const FitCase& c = GetParam();
+    const kvd::PrintSize s = kvd::PrintedSize(c.w, c.h, c.sx, c.sy, c.pageW, c.pageH);
+    EXPECT_EQ(s.width, c.W);
+    EXPECT_EQ(s.height, c.H);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintFit,
+    ::testing::Values(
+        // A4 portrait at 600 pixels per inch is 4960 x 7015.
+        FitCase{"FitsAtThePrinterScale", 753, 574, 6, 6, 4960, 7015, 4518, 3444},
+        FitCase{"ExactlyThePageWidth", 800, 500, 6, 6, 4800, 7015, 4800, 3000},
+        // 9306 x 5238 over 4960: 5238 x 4960 / 9306 = 2791.8.
+        FitCase{"WiderThanThePage", 1551, 873, 6, 6, 4960, 7015, 4960, 2791},
+        // 3600 x 8400 over 7015: 3600 x 7015 / 8400 = 3006.25.
+        FitCase{"TallerThanThePage", 600, 1400, 6, 6, 4960, 7015, 3006, 7015},
+        FitCase{"BothBeyondTheHeightNeedsMore", 1000, 1000, 6, 6, 5000, 4000, 4000, 4000},
+        FitCase{"BothBeyondTheWidthNeedsMore", 1551, 873, 6, 6, 7015, 4960, 7015, 3948},
+        // 300 x 600 pixels per inch: the printed picture keeps 1 : 1.
+        FitCase{"UnevenPrinterScaleKeepsItsProportions", 1000, 500, 3, 6, 2000, 7015, 2000, 2000},
+        FitCase{"BelowOnePrinterPixelEach", 1551, 873, 1, 1, 1240, 1754, 1240, 697},
+        FitCase{"AThinStripKeepsOnePixel", 10000, 1, 1, 1, 100, 100, 100, 1},
+        FitCase{"UnknownPageKeepsTheScale", 1551, 873, 6, 6, 0, 0, 9306, 5238},
+        FitCase{"UnknownHeightFitsTheWidth", 1551, 873, 6, 6, 4960, 0, 4960, 2791},
+        FitCase{"EmptyPicture", 0, 873, 6, 6, 4960, 7015, 0, 5238}),
+    [](const ::testing::TestParamInfo<FitCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -18,10 +18,12 @@
 #include "inversion/drivers/ZVCmpDrv.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/filedialog.h"
+#include "platform/draw/Printer.h"
 #include "platform/qt/controls.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/image_view.h"
 #include "platform/qt/page_control.h"
+#include "tests/inversion/print_check.h"
 #include "tests/inversion/ui/zv_results.h"
 #include "tests/support/paths.h"
 #include "tests/support/zvf_builder.h"
@@ -263,6 +265,25 @@ TEST_F(ZVCmpPageTest, SavesThePlotAsAPicture) {
         }
         EXPECT_GT(n, kDrawn);
     }
+}
+
+// On A4 at 600 pixels per inch the page's plot, six printer pixels for
+// each of its own, would be wider than the paper: it is printed whole,
+// made smaller to the paper's width.
+TEST_F(ZVCmpPageTest, PrintsTheWholePlotWithinThePage) {
+    Load("5", Names({0, 1, 2, 3, 4}));
+    page->MPCtl->tabBar()->setCurrentIndex(TZVMntFormC::SavSht);
+    const kvd::Bitmap pic = kvd::PlotPicture(*page->Mdrv);
+    kvd::FakePrinter prn;
+    ASSERT_GT(6 * pic.Width(), prn.PageWidth());
+    QTest::mouseClick(page->PrtPicBtn, Qt::LeftButton);
+    const kvd::FakePrinter::Placed* placed = zvtest::OnlyPage(prn);
+    ASSERT_NE(placed, nullptr);
+    const kvd::Bitmap& b = placed->bmp;
+    EXPECT_EQ(b.Width(), prn.PageWidth());
+    EXPECT_LE(b.Height(), prn.PageHeight());
+    EXPECT_TRUE(zvtest::ShowsWholePicture(b, pic));
+    EXPECT_EQ(msgs.count(), 0u);
 }
 
 // A slot that cannot be read is left out; the overlay is drawn when the

@@ -244,6 +244,9 @@ TEST(QtPrinterTest, ADocumentOfBitmapsEndsAsAFile) {
     EXPECT_FALSE(prn.BeginDoc("again"));  // one document at a time
     EXPECT_GT(prn.PixelsPerInchX(), 0);
     EXPECT_GT(prn.PixelsPerInchY(), 0);
+    // The printable area of the sheet in printer pixels: a portrait page.
+    EXPECT_GT(prn.PageWidth(), 4 * prn.PixelsPerInchX());
+    EXPECT_GT(prn.PageHeight(), prn.PageWidth());
     kvd::Bitmap bmp(64, 32, 0x0000FF);
     EXPECT_TRUE(prn.PrintBitmap(0, 0, bmp));
     EXPECT_TRUE(prn.EndDoc());
