@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/core/parallel.h"
@@ -167,6 +168,21 @@ bool TKVDFT2D::JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN, st
     const float x0 = s0 < s1 ? s0 : s1;
     // The offset weighting divides by the nearest offset.
     if (!(x0 > 0) || !std::isfinite(s0) || !std::isfinite(s1)) return refuse();
+    // Steps and ranges are floats: an interval or spacing that is usable but
+    // tiny (or huge) would make one of them, or the velocities of the grid,
+    // overflow to infinity or vanish.
+    const float fMax = static_cast<float>(0.5L / srt);
+    const float fStep = static_cast<float>(2.0L * fMax / nV);
+    const float kMax = static_cast<float>(1.0L / std::fabs(static_cast<long double>(gspc)));
+    const float kStep = static_cast<float>(static_cast<long double>(kMax) / nH);
+    auto finitePositive = [](float v) { return std::isfinite(v) && v > 0; };
+    if (!finitePositive(fMax) || !finitePositive(fStep) || !finitePositive(kMax) || !finitePositive(kStep))
+        return refuse();
+    // The largest velocity of the grid, one wavenumber step at the highest
+    // bin kept, bounds the cursor's velocities and the curves' above the
+    // lifting threshold.
+    if (!(static_cast<long double>(nF - 1) * fStep / kStep <= std::numeric_limits<float>::max()))
+        return refuse();
 
     try {
         tN = nT;
@@ -185,10 +201,10 @@ bool TKVDFT2D::JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN, st
         Sgd0 = s0;
         Sgd1 = s1;
         Fkdir = Sgd1 > Sgd0;
-        maxF = static_cast<float>(0.5L / H->Srt);
-        dF = static_cast<float>(2.0L * maxF / vN);
-        maxK = static_cast<float>(1.0L / std::fabs(static_cast<long double>(H->GSpc)));
-        dK = static_cast<float>(static_cast<long double>(maxK) / hN);
+        maxF = fMax;
+        dF = fStep;
+        maxK = kMax;
+        dK = kStep;
         Ptst = P;
         do2DFFT(P->TrcpA);
     } catch (const std::bad_alloc&) {

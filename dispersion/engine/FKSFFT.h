@@ -84,10 +84,13 @@ public:
     // sixteenths of the Nyquist frequency (1..16). A record that cannot be
     // transformed (no traces or header, fewer than two traces, a sample
     // interval that is not finite and > 0, a spacing that is not finite or
-    // is 0, a nearest offset that is not above 0, sizes out of reach,
-    // memory) leaves no matrix: Fdata false, hN and flm 0, and the result is
-    // false. The memory of the previous transform is reused while the new
-    // sizes fit in it (a new band, a new record no larger).
+    // is 0, a nearest offset that is not above 0, an interval or spacing
+    // that leaves dF, dK, maxF or maxK not finite and > 0 as a float, or
+    // the grid's largest velocity (flm - 1) * dF / dK beyond a float, sizes
+    // out of reach, memory) leaves no matrix: Fdata false, hN and flm 0,
+    // and the result is false. The memory of the previous transform is
+    // reused while the new sizes fit in it (a new band, a new record no
+    // larger).
     bool JointoData(PTrcSet P, std::int32_t MinBins, std::int32_t FsgN, std::int32_t SpcPad);
     // Forgets the spectrum (no matrix, Fdata and Fextr false) but keeps the
     // memory for the next record.

@@ -347,6 +347,74 @@ INSTANTIATE_TEST_SUITE_P(Table, FKRefuses,
                                            RefuseRow{"infinite_spacing", 8, 5.0f, kInfF, 0.001f}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Sample intervals and spacings that are finite and above 0 but so small
+// (or large) that a frequency or wavenumber step, a range or the grid's
+// velocities would overflow a float: refused like 0 and NaN. One that
+// still fits gives finite steps and a finite curve.
+struct TinyRow {
+    const char* name;
+    float srt, gspc;
+    bool taken;
+};
+class FKTinySteps : public ::testing::TestWithParam<TinyRow> {};
+TEST_P(FKTinySteps, AreRefusedUnlessEverythingDerivedIsFinite) {
+    const TinyRow& r = GetParam();
+    SynthLayout L;
+    SynthWave w;
+    w.c = kvdtest::DispersiveC;
+    auto P = kvdtest::MakeRecord(L, {w});
+    P->Hdr->Srt = r.srt;
+    P->Hdr->GSpc = r.gspc;
+    TKVDFT2D T;
+    ASSERT_EQ(T.JointoData(P.get(), 256, 4, 8), r.taken);
+    if (!r.taken) {
+        EXPECT_FALSE(T.Fdata);
+        EXPECT_EQ(T.Kbfsz, 0);
+        EXPECT_EQ(T.hN, 0);
+        EXPECT_EQ(T.flm, 0);
+        kvd::ZVFilRcd rec;
+        T.CFVFilOut(rec, 1, L.Nch);
+        EXPECT_EQ(rec.FVlm, 0);
+        return;
+    }
+    for (const float v : {T.dF, T.dK, T.maxF, T.maxK}) {
+        EXPECT_TRUE(std::isfinite(v)) << v;
+        EXPECT_GT(v, 0.0f);
+    }
+    // The ridge of the known law (a frequency and a velocity scaled by the
+    // same factor keep their wavenumber), filtered, and the curves.
+    const double scale = L.Srt / r.srt;
+    const int f0 = static_cast<int>(5.0 * scale / T.dF), f1 = static_cast<int>(60.0 * scale / T.dF);
+    const kvd::FKPicks pk = kvdtest::AutoPick(T, f0, f1, [&](int f) {
+        const double F = f * static_cast<double>(T.dF);
+        return static_cast<int>(std::lround(F / (kvdtest::DispersiveC(F / scale) * scale) / T.dK));
+    });
+    T.KBndIFFT(pk);
+    ASSERT_TRUE(T.Fextr);
+    kvd::ZVFilRcd C, X;
+    kvd::FVMtxRcd M;
+    T.CFVFilOut(C, 1, L.Nch);
+    T.XFVFilOut(X, 6);
+    T.MFVFilOut(M);
+    ASSERT_GT(C.FVlm, 40);
+    for (const kvd::ZVFilRcd* R : {&C, &X})
+        for (int i = 0; i < R->FVlm; ++i) {
+            ASSERT_TRUE(std::isfinite(R->Fq[static_cast<std::size_t>(i)])) << i;
+            ASSERT_TRUE(std::isfinite(R->Vr[static_cast<std::size_t>(i)])) << i;
+        }
+    for (const auto& row : M.VrM)
+        for (const float v : row) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_NEAR(C.Vr[static_cast<std::size_t>(C.FVlm / 2)] / scale,
+                kvdtest::DispersiveC(C.Fq[static_cast<std::size_t>(C.FVlm / 2)] / scale), 20.0);
+}
+INSTANTIATE_TEST_SUITE_P(Table, FKTinySteps,
+                         ::testing::Values(TinyRow{"interval_1e_45", 1e-45f, 2.0f, false},
+                                           TinyRow{"interval_1e_38", 1e-38f, 2.0f, false},
+                                           TinyRow{"interval_1e_30", 1e-30f, 2.0f, true},
+                                           TinyRow{"spacing_1e_45", 0.001f, 1e-45f, false},
+                                           TinyRow{"spacing_1e37", 0.001f, 1e37f, false}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // The matrix and staging memory are kept from one transform to the next:
 // whatever ran on the object before (a larger or smaller record, another
 // band, a filter run, a refused record, ClearData), every float is that of
