@@ -323,6 +323,7 @@ void TFKMntForm::DspMouseDown(int button, int X, int Y) {
 }
 
 void TFKMntForm::DspMouseMove(int X, int Y) {
+    if (!Fsrh) return;  // the image answers the pointer on the pick sheet only
     if (Fmdn) {
         if (InPlot(X, Y)) {
             SetHandCursor(true);

@@ -199,8 +199,18 @@ TEST_F(FKPageTest, PressOnAnotherSheetPicksNothing) {
     DragRidge(f, f + 2);
     EXPECT_EQ(St().Pk.MFmax, kvd::kNoPick);
 
-    // A move without the button reports the cell under the pointer.
+    // The cursor box follows the pointer only on the pick sheet.
     QTest::mouseMove(page->DspImg, Cell(f, 0));
+    EXPECT_EQ(kvd::qt::EditText(page->CsrEdt), csr);
+    UserSelects(TFKMntForm::VwSht);
+    QTest::mouseMove(page->DspImg, Cell(f + 1, 3));
+    EXPECT_EQ(kvd::qt::EditText(page->CsrEdt), csr);
+    UserSelects(TFKMntForm::CntSht);
+    QTest::mouseMove(page->DspImg, Cell(f, 0));
+    EXPECT_EQ(kvd::qt::EditText(page->CsrEdt), kvd::CsrMsg(St(), 1, f * St().Gsz + 1));
+    ASSERT_NE(kvd::qt::EditText(page->CsrEdt), csr);
+    UserSelects(TFKMntForm::ExtSht);
+    QTest::mouseMove(page->DspImg, Cell(f + 1, 3));
     EXPECT_EQ(kvd::qt::EditText(page->CsrEdt), kvd::CsrMsg(St(), 1, f * St().Gsz + 1));
 }
 
