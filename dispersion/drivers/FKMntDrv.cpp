@@ -221,16 +221,18 @@ std::int32_t Fbtm(const FKView& v) { return std::min(v.Flm, v.Fst + VisRows(v)) 
 std::int32_t Xlim(const FKView& v) { return std::max(0, Krht(v) - v.Kst + 1) * v.Gsz + 1; }
 std::int32_t Ylim(const FKView& v) { return std::max(0, Fbtm(v) - v.Fst + 1) * v.Gsz + 1; }
 
-std::int32_t XtoK(const FKView& v, int x) {
-    if (x < 0 || x > Xlim(v) - 1 || v.Klm <= 0) return kNoPick;
-    // The closing line of the plot lies one column past the last cell.
-    return std::min(x / v.Gsz + v.Kst, v.Klm - 1);
+namespace {
+// The cell under pixel p of a view axis whose first shown cell is `st` and
+// last `last`: the plot's closing line lies one cell past the last shown
+// and belongs to it, so a pick never takes a cell out of view.
+std::int32_t PixToCell(int p, int lim, std::int32_t Gsz, std::int32_t st, std::int32_t last) {
+    if (p < 0 || p > lim - 1 || last < st) return kNoPick;
+    return std::min(p / Gsz + st, last);
 }
+}  // namespace
 
-std::int32_t YtoF(const FKView& v, int y) {
-    if (y < 0 || y > Ylim(v) - 1 || v.Flm <= 0) return kNoPick;
-    return std::min(y / v.Gsz + v.Fst, v.Flm - 1);
-}
+std::int32_t XtoK(const FKView& v, int x) { return PixToCell(x, Xlim(v), v.Gsz, v.Kst, Krht(v)); }
+std::int32_t YtoF(const FKView& v, int y) { return PixToCell(y, Ylim(v), v.Gsz, v.Fst, Fbtm(v)); }
 
 Rect CellRct(const FKView& v, std::int32_t f, std::int32_t k) {
     if (f < v.Fst || f > Fbtm(v) || k < v.Kst || k > Krht(v)) return {};
@@ -376,9 +378,10 @@ std::string GainMsg(const FKView& v) { return FmtF(-256.0L * v.AdB * v.Mdb, 4, 0
 
 std::string CsrMsg(const FKView& v, int X, int Y) {
     if (!v.Fdata) return " No data.";
-    if (X < 0 || X >= Xlim(v) || Y < 0 || Y >= Ylim(v)) return "";
-    const float F = static_cast<float>(YtoF(v, Y) * static_cast<long double>(v.MdF));
-    const float K = static_cast<float>(XtoK(v, X) * static_cast<long double>(v.MdK));
+    const std::int32_t f = YtoF(v, Y), k = XtoK(v, X);
+    if (f < 0 || k < 0) return "";  // outside the plot, or no cell shown
+    const float F = static_cast<float>(f * static_cast<long double>(v.MdF));
+    const float K = static_cast<float>(k * static_cast<long double>(v.MdK));
     return FKPointText(F, K);
 }
 

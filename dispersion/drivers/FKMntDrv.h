@@ -139,7 +139,8 @@ std::int32_t Fbtm(const FKView& v);  // last visible row
 std::int32_t Xlim(const FKView& v);  // plot width with its closing line, px
 std::int32_t Ylim(const FKView& v);
 // Column and row under image pixel x (y): kNoPick outside 0..Xlim-1
-// (0..Ylim-1); never beyond Klm-1 (Flm-1).
+// (0..Ylim-1) and without a cell shown; the closing line takes the last
+// column (row) shown, Krht (Fbtm).
 std::int32_t XtoK(const FKView& v, int x);
 std::int32_t YtoF(const FKView& v, int y);
 // The frame of cell (f, k) with both neighbours' grid lines; empty when the

@@ -382,6 +382,38 @@ TEST(FKPicking, RepickErasesTheOldFrames) {
     EXPECT_EQ(img1.Picture(), img3.Picture());
 }
 
+// A view of part of each axis: the plot's closing pixel row and column
+// belong to the last cell shown, not to the first one beyond it.
+TEST(FKPicking, ClosingLineOfAPartViewTakesTheLastCellShown) {
+    RecordingText text;
+    FakeImage img(300, 200);
+    TFKMntDrv d(&img);
+    d.ShowSpectrum(200, 100, TwoPeaks(200, 100), 0.5f, 0.25f);
+    const FKView& v = d.St();
+    for (int scroll : {0, 8}) {
+        d.SftKnb(scroll);
+        d.SftFqc(scroll);
+        const std::int32_t kr = kvd::Krht(v), fb = kvd::Fbtm(v);
+        ASSERT_LT(kr, v.Klm - 1);
+        ASSERT_LT(fb, v.Flm - 1);
+        const int xl = kvd::Xlim(v), yl = kvd::Ylim(v);
+        EXPECT_EQ(kvd::XtoK(v, xl - 1), kr) << scroll;
+        EXPECT_EQ(kvd::YtoF(v, yl - 1), fb) << scroll;
+        EXPECT_EQ(kvd::XtoK(v, xl - 2), kr) << scroll;
+        EXPECT_EQ(kvd::YtoF(v, yl - 2), fb) << scroll;
+        EXPECT_EQ(kvd::XtoK(v, xl), kvd::kNoPick);
+        EXPECT_EQ(kvd::YtoF(v, yl), kvd::kNoPick);
+        EXPECT_EQ(kvd::CsrMsg(v, xl - 1, yl - 1), kvd::CsrMsg(v, xl - 2, yl - 2)) << scroll;
+        // A press on the closing row picks the last row shown.
+        std::int32_t F = 0, K = 0;
+        d.SrhKsc((8 - v.Kst) * v.Gsz + 1, yl - 1, F, K);
+        EXPECT_EQ(F, fb) << scroll;
+        EXPECT_EQ(K, 8) << scroll;
+        EXPECT_EQ(v.Pk.MFmax, fb) << scroll;
+        d.ClearMFK();
+    }
+}
+
 TEST(FKPicking, ModelCurvesFramedOverTheSpectrum) {
     FakeImage img(300, 200);
     TFKMntDrv d(&img);

@@ -468,4 +468,39 @@ TEST_F(FKPageTest, RealRecordRidgeByMouse) {
     EXPECT_EQ(page->SrhCBox->count(), f1 - f0 + 1);
 }
 
+// wghs-16.dat at zoom 2 in an image of 1200 x 700: only part of the rows
+// is shown, and a press on the plot's closing pixel row picks the last row
+// shown (the one it closes), which then enters the pick list.
+TEST_F(FKPageTest, PressOnTheClosingRowPicksTheLastRowShown) {
+    KVD_REQUIRE_SEG2_DATA();
+    std::unique_ptr<kvd::TrcSet> P;
+    kvd::DataIORQNA().ReadData(P, (kvdtest::Seg2DataDir() / "wghs-16.dat").string());
+    ASSERT_TRUE(P);
+    page->resize(1200, 700 + page->height() - page->DspImg->height());
+    QApplication::processEvents();
+    ASSERT_EQ(page->DspImg->width(), 1200);
+    ASSERT_EQ(page->DspImg->height(), 700);
+    page->JointoData(P.get(), 4);
+    ASSERT_TRUE(page->Fdata);
+    UserSelects(TFKMntForm::CntSht);
+    const kvd::FKView& v = St();
+    ASSERT_EQ(v.Gsz, 2);
+    const int fb = kvd::Fbtm(v);
+    ASSERT_LT(fb, v.Flm - 1);  // rows below are not shown
+    // The strongest positive wavenumber of the last row shown.
+    int k = 1;
+    for (int j = 1; j < v.Klm / 2; ++j)
+        if (v.AFK[fb * v.Klm + j] > v.AFK[fb * v.Klm + k]) k = j;
+    const QPoint at(Cell(fb, k).x(), kvd::Ylim(v) - 1);
+    QTest::mousePress(page->DspImg, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(page->DspImg, Qt::LeftButton, {}, at);
+    EXPECT_EQ(v.Pk.MFmin, fb);
+    EXPECT_EQ(v.Pk.MFmax, fb);
+    EXPECT_EQ(v.Pk.MFK0[fb], k);
+    EXPECT_EQ(Lines(page->SrhCBox), std::vector<std::string>{kvd::SrhMsg(v, fb)});
+    // The cursor box names the same row there.
+    QTest::mouseMove(page->DspImg, at);
+    EXPECT_EQ(kvd::qt::EditText(page->CsrEdt), kvd::CsrMsg(v, at.x(), at.y() - 1));
+}
+
 }  // namespace
