@@ -531,7 +531,12 @@ void TFKMntDrv::FillGnImg(ImageControl& img) const {
     img.Repaint();
 }
 
-void TFKMntDrv::SetVcMtx(const FVMtxRcd* M) { v_.PVcMtx = v_.Fdata ? M : nullptr; }
+void TFKMntDrv::SetVcMtx(const FVMtxRcd* M) {
+    v_.PVcMtx = v_.Fdata ? M : nullptr;
+    // A model sent back again may come in the same matrix, filled anew:
+    // an overlay that is showing is drawn again either way.
+    if (v_.Fdata && v_.Vmode != 0) BmptoImg();
+}
 
 void TFKMntDrv::SetVMode(int m) {
     if (!v_.Fdata || m == v_.Vmode) return;

@@ -192,7 +192,10 @@ public:
     void SetGain(int v);   // gain, dB
     // Paints the colour bar: column x of img gets PalCol[x * (256 div W)].
     void FillGnImg(ImageControl& img) const;
-    void SetVcMtx(const FVMtxRcd* M);  // kept only while a spectrum is shown
+    // The model curves, kept only while a spectrum is shown; drawn at once
+    // when the model overlay is showing (the matrix may be the one shown,
+    // filled with a new model).
+    void SetVcMtx(const FVMtxRcd* M);
     void SetVMode(int m);
 
     // Ridge picking. SrhKsc picks the row under (X, Y) at the peak nearest

@@ -372,6 +372,33 @@ TEST_F(RoadTest, TheWholeRoadOfADispersiveRecord) {
     EXPECT_EQ(V.VrM, kept);
 }
 
+// A model written into the result goes back to the F-K page; changed and
+// written again, it goes back again and the overlay, which is still
+// showing, follows it.
+TEST_F(RoadTest, AModelSentBackAgainIsDrawnAgain) {
+    DispersiveToXF(DispersiveFile("again.sg2"));
+    road->HandToZV(false);
+    kvd::TZVMntForm* zv = w->ZVMntForm;
+    ASSERT_TRUE(zv->Fdata);
+    ASSERT_TRUE(road->BuildModel(3, (zv->Mfil.FVlm - 1) / 2));
+    road->WriteModel();
+    kvd::TFKMntForm* fk = w->FKMntForm;
+    ASSERT_EQ(fk->MPCTl->ActiveSheet(), kvd::TFKMntForm::MdlSht);
+    ASSERT_EQ(fk->Mdrv->St().Vmode, 1);
+    const kvd::Bitmap first = fk->DspImg->Picture();
+    const auto firstCurves = w->Ws.FVMtxV.VrM;
+
+    road->Fit(3);
+    spy->Take();
+    road->WriteModel();
+    EXPECT_EQ(spy->Take(), (std::vector<Entry>{Ret("MTFBtn"), Msg(ZV, 2, 0), Msg(ZV, 3, 0)}));
+    ASSERT_NE(w->Ws.FVMtxV.VrM, firstCurves);
+    const kvd::Bitmap shown = fk->DspImg->Picture();
+    EXPECT_NE(shown, first);
+    fk->Mdrv->BmptoImg();  // a fresh draw of the model sent last
+    EXPECT_EQ(shown, fk->DspImg->Picture());
+}
+
 TEST_F(RoadTest, TheWholeRoadOfARealRecord) {
     KVD_REQUIRE_SEG2_DATA();
     RealRecordRoad([](int) {});
