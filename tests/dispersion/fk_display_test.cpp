@@ -266,6 +266,38 @@ TEST(FKLayout, ClosingPixelMapsToTheLastCellAndTinyImagesStayPositive) {
     EXPECT_EQ(img.Picture().Width(), 10);
 }
 
+// An image as wide as plot and frequency scale but taller than plot and
+// wavenumber scale shows the surround below them; a wider one beside them
+// too.
+TEST(FKLayout, SurroundFillsBelowAndBesideThePlotAndScales) {
+    RecordingText text;
+    const int Klm = 64, Flm = 16;
+    FakeImage img(40 + Klm * 2 + 1, 120);
+    TFKMntDrv d(&img);
+    d.BmptoImg();  // the empty look first: every pixel changes colour
+    d.ShowSpectrum(Klm, Flm, std::vector<float>(Klm * Flm, 1.0f), 1.0f, 1.0f);
+    const FKView& v = d.St();
+    const kvd::Bitmap& pic = img.Picture();
+    auto check = [&](int W, int H) {
+        const int xr = kvd::Xlim(v) + v.Vwd, yb = kvd::Ylim(v) + v.Hht;
+        ASSERT_LE(xr, W);
+        ASSERT_LT(yb, H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (x < xr && y < yb) continue;
+                ASSERT_EQ(pic.GetPixel(x, y), kvd::kFKSurround) << x << "," << y;
+            }
+        EXPECT_EQ(pic.GetPixel(0, yb - 1), kvd::kWhite);  // under the wavenumber stripe
+        EXPECT_EQ(pic.GetPixel(xr - 1, 0), kvd::kWhite);  // right of the frequency stripe
+    };
+    ASSERT_EQ(kvd::Krht(v), Klm - 1);
+    ASSERT_EQ(kvd::Xlim(v) + v.Vwd, img.ClientWidth());
+    check(img.ClientWidth(), img.ClientHeight());
+    img.SetClientSize(img.ClientWidth() + 7, 130);
+    d.BmptoImg();
+    check(img.ClientWidth(), img.ClientHeight());
+}
+
 TEST(FKLayout, EmptyLookAndScrollLimits) {
     FakeImage img(200, 200);
     TFKMntDrv d(&img);
@@ -413,6 +445,159 @@ TEST(FKPicking, ClosingLineOfAPartViewTakesTheLastCellShown) {
         d.ClearMFK();
     }
 }
+
+// One row of Klm columns with peaks at columns 2 and Klm/2 + 2 (circular
+// distances) over a level that rises slowly with the column: the band of
+// the peak at 2 runs down through column 0 to the valley past the other
+// peak, so it wraps through the axis end.
+std::vector<float> WrapPeaks(int Klm, int Flm) {
+    std::vector<float> a(static_cast<std::size_t>(Klm * Flm));
+    auto g = [Klm](int k, int c) {
+        const int d = std::min(std::abs(k - c), Klm - std::abs(k - c));
+        return std::exp(-d * d / 8.0);
+    };
+    for (int f = 0; f < Flm; ++f)
+        for (int k = 0; k < Klm; ++k)
+            a[f * Klm + k] = static_cast<float>(100 * g(k, 2) + 90 * g(k, Klm / 2 + 2) + 1 + 0.001 * k);
+    return a;
+}
+
+// The one-pixel outline of pixels x0..x1-1 by y0..y1-1.
+void Outline(kvd::Bitmap& b, int x0, int y0, int x1, int y1, ColorRef c) {
+    for (int x = x0; x < x1; ++x) {
+        b.SetPixel(x, y0, c);
+        b.SetPixel(x, y1 - 1, c);
+    }
+    for (int y = y0; y < y1; ++y) {
+        b.SetPixel(x0, y, c);
+        b.SetPixel(x1 - 1, y, c);
+    }
+}
+
+// Columns a..b of row f framed as one piece, as far as they are shown.
+void FramePiece(kvd::Bitmap& b, const FKView& v, int f, int a, int bcol, ColorRef c) {
+    const int lo = std::max(a, v.Kst), hi = std::min(bcol, kvd::Krht(v));
+    if (lo > hi || f < v.Fst || f > kvd::Fbtm(v)) return;
+    Outline(b, (lo - v.Kst) * v.Gsz, (f - v.Fst) * v.Gsz, (hi - v.Kst + 1) * v.Gsz + 1,
+            (f - v.Fst + 1) * v.Gsz + 1, c);
+}
+
+struct WrapView {
+    std::string name;
+    int width;   // image width, px (the scale is 40 px wide)
+    int scroll;  // columns scrolled right after the pick
+};
+
+class WrappedBand : public ::testing::TestWithParam<WrapView> {};
+
+// A band through the axis end is framed as two pieces, up to its last
+// column from column 0 and from its first column to the last one; each
+// piece only where it is shown.
+TEST_P(WrappedBand, IsFramedFromBothEndsOfTheAxis) {
+    const WrapView& p = GetParam();
+    RecordingText text;
+    const int Klm = 64, Flm = 16, f = 5;
+    FakeImage img(p.width, 80), plainImg(p.width, 80);
+    TFKMntDrv d(&img), plain(&plainImg);
+    for (TFKMntDrv* x : {&d, &plain}) {
+        x->SetDotSz(3);
+        x->ShowSpectrum(Klm, Flm, WrapPeaks(Klm, Flm), 1.0f, 0.1f);
+    }
+    std::int32_t F = 0, K = 0;
+    Press(d, f, 2, F, K);
+    ASSERT_EQ(F, f);
+    ASSERT_EQ(K, 2);
+    const FKView& v = d.St();
+    const int K1 = v.Pk.MFK1[f], K2 = v.Pk.MFK2[f];
+    ASSERT_GT(K1, Klm / 2 + 2);  // beyond the other peak: wrapped
+    ASSERT_GT(K2, 2);
+    ASSERT_LT(K2, Klm / 2 + 2);
+    auto expected = [&] {
+        kvd::Bitmap b = plainImg.Picture();
+        FramePiece(b, v, f, 0, K2, v.MkCol);
+        FramePiece(b, v, f, K1, Klm - 1, v.MkCol);
+        FramePiece(b, v, f, 2, 2, kvd::kWhite);
+        return b;
+    };
+    EXPECT_EQ(img.Picture(), expected());  // as the press draws it
+    if (p.scroll) {
+        d.SftKnb(p.scroll);
+        plain.SftKnb(p.scroll);
+        ASSERT_EQ(v.Kst, plain.St().Kst);
+    }
+    d.BmptoImg();
+    plain.BmptoImg();
+    EXPECT_EQ(img.Picture(), expected());  // a fresh draw
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, WrappedBand,
+                         ::testing::Values(WrapView{"WholeAxis", 40 + 64 * 3 + 10, 0},
+                                           WrapView{"FirstThirtyColumns", 40 + 30 * 3, 0},
+                                           WrapView{"ScrolledPastColumnZero", 40 + 30 * 3, 8},
+                                           WrapView{"ScrolledToTheEnd", 40 + 30 * 3, 40}),
+                         [](const ::testing::TestParamInfo<WrapView>& i) { return i.param.name; });
+
+// Two peaks per row on a slant: the first at column 6 + 2f, the second 14
+// columns further on. Neighbouring rows have their ridges in different
+// columns.
+std::vector<float> SlantPeaks(int Klm, int Flm) {
+    std::vector<float> a(static_cast<std::size_t>(Klm * Flm));
+    for (int f = 0; f < Flm; ++f) {
+        const int c = 6 + 2 * f;
+        for (int k = 0; k < Klm; ++k)
+            a[f * Klm + k] =
+                static_cast<float>(100 * std::exp(-(k - c) * (k - c) / 4.0) +
+                                   90 * std::exp(-(k - c - 14) * (k - c - 14) / 4.0) + 1 + 0.001 * k);
+    }
+    return a;
+}
+
+struct RepickView {
+    std::string name;
+    int width, height;  // image size, px (scales 40 x 18 px)
+    int kScroll, fScroll;
+    int f0, f1;              // rows picked on their first peak
+    std::vector<int> again;  // then picked on their second peak
+};
+
+class RepickSlant : public ::testing::TestWithParam<RepickView> {};
+
+// Picking a row again on another peak erases its frames and draws its
+// neighbours' frames again: the picture is the one a fresh draw of the
+// same picks gives, with every row's ridge in its own column.
+TEST_P(RepickSlant, GivesTheFreshDrawOfThePicks) {
+    const RepickView& p = GetParam();
+    RecordingText text;
+    const int Klm = 96, Flm = 32;
+    FakeImage img(p.width, p.height);
+    TFKMntDrv d(&img);
+    d.SetDotSz(3);
+    d.ShowSpectrum(Klm, Flm, SlantPeaks(Klm, Flm), 1.0f, 0.1f);
+    d.SftKnb(p.kScroll);
+    d.SftFqc(p.fScroll);
+    const FKView& v = d.St();
+    ASSERT_EQ(v.Kst, p.kScroll);
+    ASSERT_EQ(v.Fst, p.fScroll);
+    std::int32_t F = 0, K = 0;
+    for (int f = p.f0; f <= p.f1; ++f) {
+        Press(d, f, 6 + 2 * f, F, K);
+        ASSERT_EQ(K, 6 + 2 * f) << f;
+    }
+    for (int f : p.again) {
+        Press(d, f, 6 + 2 * f + 14, F, K);
+        ASSERT_EQ(F, f);
+        ASSERT_EQ(K, 6 + 2 * f + 14) << f;
+    }
+    const kvd::Bitmap picked = img.Picture();
+    d.BmptoImg();
+    EXPECT_EQ(picked, img.Picture());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, RepickSlant,
+    ::testing::Values(RepickView{"WholeView", 40 + 96 * 3 + 4, 18 + 32 * 3 + 4, 0, 0, 3, 11, {7, 9, 3, 11}},
+                      RepickView{"Scrolled", 40 + 56 * 3, 18 + 12 * 3, 8, 8, 9, 19, {13, 15, 10, 19}}),
+    [](const ::testing::TestParamInfo<RepickView>& i) { return i.param.name; });
 
 TEST(FKPicking, ModelCurvesFramedOverTheSpectrum) {
     FakeImage img(300, 200);
