@@ -1,6 +1,7 @@
 #include "records/RecFileIO.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -11,13 +12,11 @@
 namespace kvd {
 
 FileSrc::FileSrc(const std::string& path) {
-    f_ = std::fopen(path.c_str(), "rb");
-    if (!f_) return;
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return;
     struct stat st;
-    // A folder opens on some systems; it is no file to read.
-    if (::fstat(fileno(f_), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f_);
-        f_ = nullptr;
+    if (::fstat(fd, &st) != 0 || !(f_ = ::fdopen(fd, "rb"))) {
+        ::close(fd);
         return;
     }
     size_ = static_cast<std::int64_t>(st.st_size);

@@ -20,7 +20,8 @@ public:
     virtual bool Read(std::int64_t offset, std::int64_t n, void* dst) = 0;
 };
 
-// A file opened for reading by its full path.
+// A regular file opened for reading by its full path; anything else (a
+// pipe, socket, device or folder) is not opened, and the open never waits.
 class FileSrc : public ByteSrc {
 public:
     explicit FileSrc(const std::string& path);

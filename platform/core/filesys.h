@@ -13,6 +13,13 @@ bool FolderExists(const std::string& dir);  // "" is the current directory
 std::string FolderOf(const std::string& path);
 std::int64_t FileSize(const std::string& path);  // bytes, or -1 when it cannot be told
 
+// Opens an existing regular file for reading (close-on-exec) and gives its
+// descriptor, the caller's to close; -1 (errno set) for anything else. The
+// open never waits: a named pipe with no writer would block it for ever,
+// and a pipe, socket, device or folder is refused (ENODEV) before anything
+// is read from it.
+int OpenRegularFile(const std::string& path);
+
 // Free bytes on the file system that holds `path` (or its folder when the
 // file does not exist yet), via statvfs; -1 when unknown.
 std::int64_t DiskFree(const std::string& path);

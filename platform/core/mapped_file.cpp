@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/core/filesys.h"
+
 namespace kvd {
 
 namespace {
@@ -46,7 +48,7 @@ bool MappedFile::Open(const std::string& path, bool populate) {
         error_ = ENOMEM;
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0) {
         error_ = errno;
         return false;
@@ -54,8 +56,6 @@ bool MappedFile::Open(const std::string& path, bool populate) {
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         error_ = errno;
-    } else if (!S_ISREG(st.st_mode)) {
-        error_ = ENODEV;
     } else if (st.st_size <= 0) {
         error_ = EINVAL;  // nothing to view
     } else if (static_cast<std::uint64_t>(st.st_size) > SIZE_MAX) {
