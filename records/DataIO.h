@@ -31,7 +31,7 @@ struct FileDesc {
     std::uint32_t Tsz = 0;              // samples per trace
     std::uint32_t Tmsz = 0;             // bytes of one stored trace
     std::uint32_t Flsz = 0;             // file size, bytes
-    float SclFct = 0;                   // multiplier for float samples; 0 means 2^23
+    float SclFct = 0;                   // stays 0: samples convert as the record loader's
     std::vector<std::uint32_t> TrcOfs;  // byte offset of each trace's samples
     std::string Path;                   // full path of DtFlnm (files are opened by it)
 };

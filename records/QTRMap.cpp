@@ -9,6 +9,7 @@
 #include "platform/core/numeric.h"
 #include "platform/core/text.h"
 #include "records/DataIO.h"
+#include "records/RecFileIO.h"
 #include "records/SmpConv.h"
 
 namespace kvd {
@@ -21,19 +22,6 @@ namespace {
 constexpr std::int64_t kConvPerFileByte = 4;
 constexpr std::int64_t kMinConvCap = std::int64_t{64} << 20;
 
-// Bytes one trace of tsz samples of format fmCd takes in its file; 0 for
-// the codes that read as zeros.
-std::int64_t StoredBytes(std::uint16_t fmCd, std::int64_t tsz) {
-    switch (fmCd) {
-        case 1: return 2 * tsz;
-        case 2: return 4 * tsz;
-        case 3: return tsz / 4 * 10;
-        case 4: return 4 * tsz;
-        case 5: return 8 * tsz;
-        default: return 0;
-    }
-}
-
 // QTR files hold one of these formats or cannot be shown.
 bool QtrConvertible(std::uint16_t fmCd) { return fmCd == 1 || fmCd == 2 || fmCd == 4 || fmCd == 5; }
 
@@ -43,47 +31,6 @@ bool InPlace(const FileDesc& D) {
 }
 
 bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
-// Converts one stored trace at `p` into n 32-bit samples at `d` (zeroed).
-void ConvertTrace(const std::uint8_t* p, std::int32_t* d, std::int32_t n, const FileDesc& D,
-                  std::vector<std::uint8_t>& scratch) {
-    const std::size_t sn = static_cast<std::size_t>(n);
-    switch (D.FmCd) {
-        case 1:
-            // Widened in one pass straight from the file's bytes.
-            for (std::size_t i = 0; i < sn; ++i) {
-                std::int16_t v;
-                std::memcpy(&v, p + 2 * i, 2);
-                d[i] = v;
-            }
-            break;
-        case 2: std::memcpy(d, p, 4 * sn); break;  // an unaligned trace
-        case 3: {
-            // Groups fill the last 4 x (n div 4) samples; the first n mod 4 stay 0.
-            const std::int32_t g = n / 4;
-            std::int32_t* at = d + n % 4;
-            std::memcpy(at, p, 10 * static_cast<std::size_t>(g));
-            SegDToI32(at, g);
-            break;
-        }
-        case 4: {
-            const float f = D.SclFct == 0 ? 8388608.0f : D.SclFct;
-            for (std::size_t i = 0; i < sn; ++i) {
-                float v;
-                std::memcpy(&v, p + 4 * i, 4);
-                d[i] = SampleI32(v * f);
-            }
-            break;
-        }
-        case 5:
-            scratch.resize(8 * sn);
-            std::memcpy(scratch.data(), p, 8 * sn);
-            F64ToI32(scratch.data(), n);
-            std::memcpy(d, scratch.data(), 4 * sn);
-            break;
-        default: break;  // no known samples: the trace stays zero
-    }
-}
 
 }  // namespace
 
@@ -130,7 +77,7 @@ bool TDataMapSet::MapSrcFiles(const BthName& B, std::vector<SrcFile>& src) {
         const std::int64_t tsz = D.Tsz;
         bool sizeOk = D.Nch >= 1 && D.TrcOfs.size() == D.Nch && tsz >= 1 && tsz <= INT32_MAX;
         if (sizeOk) {
-            const std::int64_t bytes = StoredBytes(D.FmCd, tsz);
+            const std::int64_t bytes = std::max<std::int64_t>(StoredTrcBytes(D.FmCd, tsz), 0);
             for (std::uint32_t o : D.TrcOfs)
                 if (std::int64_t(o) + bytes > std::int64_t(D.Flsz)) sizeOk = false;
             if (!InPlace(D) &&
@@ -206,10 +153,12 @@ void TDataMapSet::BuildCMap(std::vector<SrcFile>& src, const BthName& B) {
                 MapErr_ = kMapCmpErr;
                 break;
             }
+            // Converted as the record loader converts the file alone.
+            MemSrc file(s.view.Data(), s.view.Size());
             auto* base = reinterpret_cast<std::int32_t*>(c.Cmap.MutableData());
             for (std::size_t k = 0; k < D.Nch; ++k) {
                 std::int32_t* d = base + k * static_cast<std::size_t>(c.Tsz);
-                ConvertTrace(s.view.Data() + D.TrcOfs[k], d, c.Tsz, D, scratch);
+                ReadTrcI32(file, D.TrcOfs[k], D.FmCd, c.Tsz, d, scratch);
                 c.TrcpA[k] = d;
             }
         }

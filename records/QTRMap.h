@@ -7,11 +7,12 @@
 // Every virtual trace is reached as a pointer to 32-bit integer samples.
 // Files that hold 32-bit integers at 4-byte aligned offsets are read in
 // place through a read-only view; other sample formats are converted once,
-// at load, into private memory (16-bit integers sign-extended, SEG-D 20-bit
-// groups, 32-bit floats times SclFct (0: 2^23), 64-bit floats narrowed to
-// 32 bits times 2^23, floats saturated and rounded halves to even; other
-// codes read as zeros). Every trace of every file is checked to lie inside
-// that file before anything is mapped.
+// at load, into private memory, each trace exactly as the record loader
+// converts that file alone (ReadTrcI32: 32-bit floats as they stand,
+// 64-bit floats times 2^23, both rounded halves to even and saturated; SEG-D
+// groups from the first sample on; other codes read as zeros). Every trace
+// of every file is checked to lie inside that file before anything is
+// mapped.
 //
 // Numbering: virtual traces V, files F and traces T inside a file count
 // from 0; samples S from 1. File f with n_f traces holds virtual traces

@@ -133,18 +133,6 @@ std::uint16_t SortMode(const std::string& sort) {
 
 float MulU(float v, double u) { return static_cast<float>((long double)v * (long double)u); }
 
-// Bytes of trace data read for format f and count S (0 for unknown codes).
-std::int64_t TrcBytes(std::uint8_t f, std::int64_t S) {
-    switch (f) {
-        case 1: return S * 2;
-        case 2: return S * 4;
-        case 3: return (S / 4) * 10;
-        case 4: return S * 4;
-        case 5: return S * 8;
-        default: return -1;
-    }
-}
-
 }  // namespace
 
 float Seg2NumVal(const std::string& text) {
@@ -288,7 +276,7 @@ std::unique_ptr<TrcSet> Seg2LoadTraces(ByteSrc& src, const Seg2Desc& d, HdrArea&
     const Seg2Trace& t1 = d.Trc[0];
     const std::uint8_t f = t1.Fmt;
     const std::int64_t S = t1.Nsmp;
-    const std::int64_t bytes = TrcBytes(f, S);
+    const std::int64_t bytes = StoredTrcBytes(f, S);
     // Trace 1's size field may say less than its samples take (some write
     // 0): the samples count, as long as they lie inside the file.
     if (S < 1 || S > INT32_MAX || bytes < 0) return nullptr;
@@ -308,24 +296,11 @@ std::unique_ptr<TrcSet> Seg2LoadTraces(ByteSrc& src, const Seg2Desc& d, HdrArea&
         return nullptr;
     }
     BusyCursor busy;
-    std::vector<std::uint8_t> tmp;
-    if (f == 5) tmp.resize(static_cast<std::size_t>(bytes));
+    std::vector<std::uint8_t> scratch;
     for (std::size_t k = 0; k < d.N; ++k) {
         const Seg2Trace& t = d.Trc[k];
         const std::int64_t start = std::int64_t(t.Ptr) + t.BlkSz;
-        std::int32_t* buf = P->TrcpA[k];
-        void* dst = (f == 5) ? static_cast<void*>(tmp.data()) : static_cast<void*>(buf);
-        if (!src.Read(start, bytes, dst)) return nullptr;
-        switch (f) {
-            case 1: I16ToI32(buf, static_cast<std::int32_t>(S)); break;
-            case 3: SegDToI32(buf, static_cast<std::int32_t>(S / 4)); break;
-            case 4: F32ToI32(buf, static_cast<std::int32_t>(S)); break;
-            case 5:
-                F64ToI32(tmp.data(), static_cast<std::int32_t>(S));
-                std::memcpy(buf, tmp.data(), static_cast<std::size_t>(S) * 4);
-                break;
-            default: break;
-        }
+        if (!ReadTrcI32(src, start, f, static_cast<std::int32_t>(S), P->TrcpA[k], scratch)) return nullptr;
     }
     P->Hdr = hdr.release();
     err = Seg2LoadErr::None;

@@ -7,6 +7,7 @@
 
 #include "platform/core/le_bytes.h"
 #include "platform/core/numeric.h"
+#include "records/RecFileIO.h"
 
 namespace kvd {
 
@@ -54,6 +55,40 @@ void F64ToI32(void* buf, std::int32_t n) {
         const std::int32_t v = SampleI32(static_cast<float>(d) * 8388608.0f);
         std::memcpy(b + 4 * std::int64_t(i), &v, 4);
     }
+}
+
+std::int64_t StoredTrcBytes(std::int32_t fmt, std::int64_t n) {
+    switch (fmt) {
+        case 1: return 2 * n;
+        case 2:
+        case 4: return 4 * n;
+        case 3: return n / 4 * 10;
+        case 5: return 8 * n;
+        default: return -1;
+    }
+}
+
+bool ReadTrcI32(ByteSrc& src, std::int64_t start, std::int32_t fmt, std::int32_t n, std::int32_t* dst,
+                std::vector<std::uint8_t>& scratch) {
+    const std::int64_t bytes = StoredTrcBytes(fmt, n);
+    if (bytes < 0 || n < 1) return true;
+    if (fmt == 5) {
+        // Twice the trace's own size: converted on the side, then copied.
+        scratch.resize(static_cast<std::size_t>(bytes));
+        if (!src.Read(start, bytes, scratch.data())) return false;
+        F64ToI32(scratch.data(), n);
+        std::memcpy(dst, scratch.data(), 4 * static_cast<std::size_t>(n));
+        return true;
+    }
+    // The stored samples take no more room than the converted ones.
+    if (!src.Read(start, bytes, dst)) return false;
+    switch (fmt) {
+        case 1: I16ToI32(dst, n); break;
+        case 3: SegDToI32(dst, n / 4); break;
+        case 4: F32ToI32(dst, n); break;
+        default: break;
+    }
+    return true;
 }
 
 }  // namespace kvd

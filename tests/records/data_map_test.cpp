@@ -2,10 +2,12 @@
 // virtual traces, the conversions, the size checks and the error codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "platform/core/dialogs.h"
 #include "platform/core/mapped_file.h"
@@ -189,30 +191,23 @@ TEST_F(MapTest, TwoSeg2FilesEqualADirectRead) {
 }
 
 TEST_F(MapTest, Conversions) {
-    // 32-bit floats times 2^23, saturated, halves to even.
-    Seg2Def s = kvdtest::Seg2Plain(1, 5, 0, 1, 1);
+    // 32-bit floats as they stand: nearest, halves to even, saturated.
+    Seg2Def s = kvdtest::Seg2Plain(1, 8, 0, 1, 1);
     s.traces[0].fmt = 4;
-    s.traces[0].data = kvdtest::Seg2DataF32({300.0f, -300.0f, 1.0f, -0.5f, 2.5f / 8388608.0f});
+    s.traces[0].data = kvdtest::Seg2DataF32({300.0f, -300.0f, 1.0f, -0.5f, 2.5f, 3.5f, 3e9f, -3e9f});
     Write("F1.SG2", kvdtest::BuildSeg2(s));
     Load(dir.file("F1.SG2"), 1);
-    const std::int32_t* p = map.VTrcP(0);
-    ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p[0], INT32_MAX);
-    EXPECT_EQ(p[1], INT32_MIN);
-    EXPECT_EQ(p[2], 8388608);
-    EXPECT_EQ(p[3], -4194304);
-    EXPECT_EQ(p[4], 2);
+    const std::int32_t f32[8] = {300, -300, 1, 0, 2, 4, INT32_MAX, INT32_MIN};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(map.VTSmpVal(0, i + 1), f32[i]) << i;
 
-    // SEG-D: groups fill the last 4 x (Tsz div 4) samples.
+    // SEG-D: groups fill the first 4 x (Tsz div 4) samples; the rest stay 0.
     s = kvdtest::Seg2Plain(1, 6, 0, 1, 1);
     s.traces[0].fmt = 3;
     s.traces[0].data = {0x21, 0x00, 3, 0, 5, 0, 7, 0, 9, 0};
     Write("D1.SG2", kvdtest::BuildSeg2(s));
     Load(dir.file("D1.SG2"), 1);
-    p = map.VTrcP(0);
-    ASSERT_NE(p, nullptr);
-    const std::int32_t segd[6] = {0, 0, 6, 20, 7, 9};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(p[i], segd[i]) << i;
+    const std::int32_t segd[6] = {6, 20, 7, 9, 0, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(map.VTSmpVal(0, i + 1), segd[i]) << i;
 
     // 64-bit floats: narrowed, times 2^23.
     s = kvdtest::Seg2Plain(1, 3, 0, 1, 1);
@@ -220,7 +215,8 @@ TEST_F(MapTest, Conversions) {
     s.traces[0].data = kvdtest::Seg2DataF64({1.0, -300.0, 0.1});
     Write("E1.SG2", kvdtest::BuildSeg2(s));
     Load(dir.file("E1.SG2"), 1);
-    p = map.VTrcP(0);
+    const std::int32_t* p = map.VTrcP(0);
+    ASSERT_NE(p, nullptr);
     EXPECT_EQ(p[0], 8388608);
     EXPECT_EQ(p[1], INT32_MIN);
     EXPECT_EQ(p[2], 838861);
@@ -235,10 +231,103 @@ TEST_F(MapTest, Conversions) {
     EXPECT_EQ(rec.count(), 0u);
 }
 
+namespace {
+
+// One SEG-2 sample format with samples that reach its rounding, its
+// saturation and its odd lengths; file f of a series.
+struct FormatRow {
+    const char* label;
+    std::uint8_t fmt;
+    std::uint32_t tsz;
+};
+
+Seg2Def FormatFile(const FormatRow& r, int f) {
+    Seg2Def s = kvdtest::Seg2Plain(3, r.tsz, 0, 1, 1);
+    for (int k = 0; k < 3; ++k) {
+        kvdtest::Seg2TraceDef& t = s.traces[k];
+        t.fmt = r.fmt;
+        const auto at = [&](std::uint32_t i) { return (f * 3 + k) * 1000.0 + i * 37.25 - 900.0; };
+        switch (r.fmt) {
+            case 1: {
+                std::vector<std::int16_t> v(r.tsz);
+                for (std::uint32_t i = 0; i < r.tsz; ++i) v[i] = static_cast<std::int16_t>(at(i) * 13);
+                t.data = kvdtest::Seg2Data16(v);
+                break;
+            }
+            case 3: {
+                // Groups of exponents 0..15 and mantissas of both signs.
+                t.data.clear();
+                for (std::uint32_t g = 0; g < r.tsz / 4; ++g) {
+                    t.data.push_back(static_cast<std::uint8_t>((g + k) % 16 | ((g + f) % 16) << 4));
+                    t.data.push_back(static_cast<std::uint8_t>((g * 3) % 16 | ((g * 5 + 1) % 16) << 4));
+                    for (int j = 0; j < 4; ++j) {
+                        const auto m = static_cast<std::int16_t>(at(4 * g + j) * (j % 2 ? -7 : 5));
+                        t.data.push_back(static_cast<std::uint8_t>(m & 0xFF));
+                        t.data.push_back(static_cast<std::uint8_t>((m >> 8) & 0xFF));
+                    }
+                }
+                break;
+            }
+            case 4: {
+                std::vector<float> v(r.tsz);
+                for (std::uint32_t i = 0; i < r.tsz; ++i)
+                    v[i] = static_cast<float>(at(i) * (i % 5 ? 1.0 : 3e6));
+                t.data = kvdtest::Seg2DataF32(v);
+                break;
+            }
+            case 5: {
+                std::vector<double> v(r.tsz);
+                for (std::uint32_t i = 0; i < r.tsz; ++i) v[i] = at(i) / (i % 7 ? 8388608.0 : 1.0);
+                t.data = kvdtest::Seg2DataF64(v);
+                break;
+            }
+            default: {
+                std::vector<std::int32_t> v(r.tsz);
+                for (std::uint32_t i = 0; i < r.tsz; ++i) v[i] = static_cast<std::int32_t>(at(i) * 1001);
+                t.data = kvdtest::Seg2Data32(v);
+                break;
+            }
+        }
+    }
+    return s;
+}
+
+class MapFormats : public MapTest, public ::testing::WithParamInterface<FormatRow> {};
+
+}  // namespace
+
+// Every member of a series reads exactly as the record loader reads that
+// file alone.
+TEST_P(MapFormats, EverySampleAsTheRecordLoaderReadsIt) {
+    const FormatRow& r = GetParam();
+    for (int f = 1; f <= 2; ++f)
+        Write("FM" + std::to_string(f) + ".SG2", kvdtest::BuildSeg2(FormatFile(r, f)));
+    Load(dir.file("FM1.SG2"), 2);
+    for (int f = 0; f < 2; ++f) {
+        std::unique_ptr<TrcSet> P;
+        DataIORQNA().ReadData(P, dir.file("FM" + std::to_string(f + 1) + ".SG2"));
+        ASSERT_TRUE(P);
+        for (int k = 0; k < 3; ++k)
+            for (std::uint32_t i = 0; i < r.tsz; ++i)
+                ASSERT_EQ(map.VTSmpVal(f * 4 + k, static_cast<std::int32_t>(i + 1)), P->TrcpA[k][i])
+                    << f << " " << k << " " << i;
+    }
+    EXPECT_EQ(rec.count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seg2, MapFormats,
+                         ::testing::Values(FormatRow{"Int16", 1, 301}, FormatRow{"Int32", 2, 300},
+                                           FormatRow{"SegDNotAMultipleOf4", 3, 303},
+                                           FormatRow{"SegD", 3, 300}, FormatRow{"Float32", 4, 299},
+                                           FormatRow{"Float64", 5, 300}),
+                         [](const ::testing::TestParamInfo<FormatRow>& i) {
+                             return std::string(i.param.label);
+                         });
+
 TEST_F(MapTest, QtrFloatFilesUseTheirOwnTraceSize) {
     // Every trace at its own offset: trace k's first sample tells k.
     Write("G1.DAT", QtrFile(4, 4, 3, 50, 0.001f, 0, [](std::uint8_t* at, int k, int i) {
-              const float v = static_cast<float>(k * 100 + i) / 8388608.0f;
+              const float v = static_cast<float>(k * 100 + i);
               std::memcpy(at, &v, 4);
           }));
     Write("G2.DAT", QtrFile(5, 8, 3, 50, 0.001f, 0, [](std::uint8_t* at, int k, int i) {
@@ -463,31 +552,34 @@ TEST_F(MapTest, SharedDataBlocksCannotAskForUnboundedMemory) {
 
 // ---- real records ----
 
-TEST_F(MapTest, TwoRealShotsAsOneSeries) {
+TEST_F(MapTest, RealShotsReadAsTheRecordLoaderReadsEachOfThem) {
     KVD_REQUIRE_SEG2_DATA();
-    // Two shots of one spread (24 float traces of 1500 samples, same timing).
-    std::filesystem::copy_file(kvdtest::Seg2DataDir() / "wghs-10.dat", dir.path() / "SHOT1.DAT");
-    std::filesystem::copy_file(kvdtest::Seg2DataDir() / "wghs-16.dat", dir.path() / "SHOT2.DAT");
-    Load(dir.file("SHOT1.DAT"), 2);
-    EXPECT_EQ(map.VNtrc(), 49);
+    // Three shots of one spread: 24 traces of 1500 samples, 32-bit floats
+    // in counts, same timing.
+    const char* shots[] = {"wghs-10.dat", "wghs-16.dat", "wghs-26.dat"};
+    for (int f = 0; f < 3; ++f)
+        std::filesystem::copy_file(kvdtest::Seg2DataDir() / shots[f],
+                                   dir.path() / ("SHOT" + std::to_string(f + 1) + ".DAT"));
+    Load(dir.file("SHOT1.DAT"), 3);
+    EXPECT_EQ(map.VNtrc(), 74);
     EXPECT_EQ(map.Gtsz(), 1500);
-    EXPECT_EQ(map.VTrcP(24), nullptr);
-    for (int f = 0; f < 2; ++f) {
-        const auto bytes = kvdtest::QtrReadFile(dir.file(f == 0 ? "SHOT1.DAT" : "SHOT2.DAT"));
-        PHdrRcd H = nullptr;
-        FileDesc D;
-        BDataIO().ReadHdrDesc(H, D, dir.file(f == 0 ? "SHOT1.DAT" : "SHOT2.DAT"));
-        FreeHdr(H);
-        ASSERT_EQ(+D.FmCd, 4);
+    for (int f = 0; f < 3; ++f) {
+        std::unique_ptr<TrcSet> P;
+        DataIORQNA().ReadData(P, dir.file("SHOT" + std::to_string(f + 1) + ".DAT"));
+        ASSERT_TRUE(P);
+        ASSERT_EQ(P->Nch, 24);
+        std::int64_t peak = 0;
         for (int k = 0; k < 24; ++k) {
             const std::int32_t* p = map.VTrcP(f * 25 + k);
             ASSERT_NE(p, nullptr);
             for (int i = 0; i < 1500; ++i) {
-                const float v = kvdtest::QtrGetF32(bytes, D.TrcOfs[k] + 4 * std::size_t(i)) * 8388608.0f;
-                const std::int32_t e =
-                    v >= 2147483647.0f ? INT32_MAX : (v <= -2147483648.0f ? INT32_MIN : RoundI32(v));
-                ASSERT_EQ(p[i], e) << f << " " << k << " " << i;
+                ASSERT_EQ(p[i], P->TrcpA[k][i]) << f << " " << k << " " << i;
+                ASSERT_NE(p[i], INT32_MAX) << f << " " << k << " " << i;
+                ASSERT_NE(p[i], INT32_MIN) << f << " " << k << " " << i;
+                peak = std::max<std::int64_t>(peak, std::abs(std::int64_t(p[i])));
             }
         }
+        EXPECT_GT(peak, 1000) << f;  // counts, not a silent record
     }
+    EXPECT_EQ(rec.count(), 0u);
 }
