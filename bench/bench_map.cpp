@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/bench_image.h"
 #include "platform/core/dialogs.h"
@@ -25,7 +26,8 @@ public:
 };
 
 // n files REC001.<ext> .. of nch x tsz samples in a fresh folder; SEG-2
-// files hold 32-bit integers, QTR files the format fmCd (1 or 2).
+// files hold 32-bit integers (fmCd 2) or floats (4, as field shots do), QTR
+// files the format fmCd (1 or 2).
 std::filesystem::path Series(int n, int nch, int tsz, bool seg2, std::uint8_t fmCd) {
     auto dir = std::filesystem::temp_directory_path() / ("bench_map_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -42,6 +44,25 @@ std::filesystem::path Series(int n, int nch, int tsz, bool seg2, std::uint8_t fm
         const std::string path = (dir / name).string();
         if (seg2) {
             kvd::DataIORQNA().SaveSEG2(&P, path);
+            if (fmCd == 4) {
+                // The same samples as floats: every trace's format code and data.
+                std::FILE* fp = std::fopen(path.c_str(), "r+b");
+                for (int k = 0; k < nch; ++k) {
+                    std::uint8_t td[32];
+                    std::uint32_t ptr = 0;
+                    std::fseek(fp, 32 + 4 * k, SEEK_SET);
+                    std::fread(&ptr, 4, 1, fp);
+                    std::fseek(fp, ptr, SEEK_SET);
+                    std::fread(td, 1, 32, fp);
+                    td[12] = 4;
+                    std::fseek(fp, ptr, SEEK_SET);
+                    std::fwrite(td, 1, 32, fp);
+                    std::vector<float> v(P.TrcpA[k], P.TrcpA[k] + tsz);
+                    std::fseek(fp, ptr + (td[2] | td[3] << 8), SEEK_SET);
+                    std::fwrite(v.data(), 4, v.size(), fp);
+                }
+                std::fclose(fp);
+            }
         } else {
             kvd::WriteQTR(&P, path);
             if (fmCd == 1) {
@@ -130,6 +151,7 @@ BENCHMARK(BM_FreshMemory)->Arg(int64_t{100} * 24 * 1500 * 4)->Unit(benchmark::kM
 BENCHMARK(BM_MapSeries)
     ->ArgNames({"files", "nch", "tsz", "seg2", "fmcd"})
     ->Args({100, 24, 1500, 1, 2})
+    ->Args({100, 24, 1500, 1, 4})
     ->Args({100, 24, 1500, 0, 2})
     ->Args({100, 24, 1500, 0, 1})
     ->Unit(benchmark::kMillisecond);

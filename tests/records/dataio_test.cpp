@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/dialogs.h"
+#include "platform/core/numeric.h"
 #include "records/DataIO.h"
 #include "tests/support/paths.h"
 #include "tests/support/qtr_builder.h"
@@ -57,6 +59,33 @@ TEST(Converters, F32SaturatesAndRoundsHalvesToEven) {
     F32ToI32(out, 9);
     const std::int32_t e[9] = {2, 4, -2, 0, 2147483647, -2147483647 - 1, 2147483647, -2147483647 - 1, 0};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(out[i], e[i]) << i;
+}
+
+// The sample rounding is the program's one rounding (RoundI32), saturated,
+// over floats of every size: whole numbers, halves, the neighbours of both,
+// the sizes where a float holds no fraction any more, and the 32-bit ends.
+TEST(Converters, SampleRoundingIsTheProgramsRoundingSaturated) {
+    const auto oracle = [](float f) -> std::int32_t {
+        if (std::isinf(f)) return f > 0 ? INT32_MAX : INT32_MIN;
+        return RoundI32(f);
+    };
+    std::vector<float> fs;
+    for (std::uint64_t b = 0; b <= 0xFFFFFFFFu; b += 65521) {  // every sign, exponent and many mantissas
+        float f;
+        const auto u = static_cast<std::uint32_t>(b);
+        std::memcpy(&f, &u, 4);
+        fs.push_back(f);
+    }
+    for (float base : {0.0f, 1.0f, 2.0f, 3.0f, 1000.5f, 4194304.0f, 8388607.0f, 8388608.0f, 16777216.0f,
+                       2147483520.0f, 2147483648.0f})
+        for (float h : {0.0f, 0.5f, 1.5f})
+            for (float sign : {1.0f, -1.0f}) {
+                float f = sign * (base + h);
+                for (int i = 0; i < 4; ++i) f = std::nextafter(f, -INFINITY);
+                for (int i = 0; i < 9; ++i, f = std::nextafter(f, INFINITY)) fs.push_back(f);
+            }
+    for (float f : {NAN, -NAN, INFINITY, -INFINITY, 1e-45f, -1e-45f, 0.0f, -0.0f}) fs.push_back(f);
+    for (float f : fs) ASSERT_EQ(SampleI32(f), oracle(f)) << std::hexfloat << f;
 }
 
 TEST(Converters, F64ScaledBy2To23) {
