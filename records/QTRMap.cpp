@@ -25,26 +25,19 @@ constexpr std::int64_t kMinConvCap = std::int64_t{64} << 20;
 // QTR files hold one of these formats or cannot be shown.
 bool QtrConvertible(std::uint16_t fmCd) { return fmCd == 1 || fmCd == 2 || fmCd == 4 || fmCd == 5; }
 
-bool InPlace(const FileDesc& D) {
-    return D.FmCd == 2 &&
-           std::all_of(D.TrcOfs.begin(), D.TrcOfs.end(), [](std::uint32_t o) { return o % 4 == 0; });
-}
-
 bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 }  // namespace
 
 struct TDataMapSet::SrcFile {
-    HdrArea H;        // the file's header area
-    FileDesc D;       // its description
-    MappedFile view;  // read-only view of the whole file
+    HdrArea H;   // the file's header area
+    FileDesc D;  // its description
 };
 
 void TDataMapSet::GetFilesCMap(const BthName& B) {
     BusyCursor busy;
     std::vector<SrcFile> src;
     if (MapSrcFiles(B, src)) BuildCMap(src, B);
-    // The source views close here; in-place maps have taken theirs over.
 }
 
 bool TDataMapSet::MapSrcFiles(const BthName& B, std::vector<SrcFile>& src) {
@@ -80,8 +73,7 @@ bool TDataMapSet::MapSrcFiles(const BthName& B, std::vector<SrcFile>& src) {
             const std::int64_t bytes = std::max<std::int64_t>(StoredTrcBytes(D.FmCd, tsz), 0);
             for (std::uint32_t o : D.TrcOfs)
                 if (std::int64_t(o) + bytes > std::int64_t(D.Flsz)) sizeOk = false;
-            if (!InPlace(D) &&
-                4 * tsz * D.Nch > std::max(kConvPerFileByte * std::int64_t(D.Flsz), kMinConvCap))
+            if (4 * tsz * D.Nch > std::max(kConvPerFileByte * std::int64_t(D.Flsz), kMinConvCap))
                 sizeOk = false;
         }
         if (!sizeOk) {
@@ -102,15 +94,10 @@ bool TDataMapSet::MapSrcFiles(const BthName& B, std::vector<SrcFile>& src) {
             MapErr_ = kMapDlsErr;
             break;
         }
-        Fnm0_ = D.Path;
         virt += D.Nch + (i > 1 ? 1 : 0);
-        if (!s.view.Open(D.Path, true) || virt > INT32_MAX) {
+        if (virt > INT32_MAX) {
+            Fnm0_ = D.Path;
             MapErr_ = kMapFileErr;
-            break;
-        }
-        // The file may have shrunk since its description was read.
-        if (s.view.Size() < D.Flsz) {
-            MapErr_ = kMapSizeErr;
             break;
         }
         src.push_back(std::move(s));
@@ -123,13 +110,36 @@ bool TDataMapSet::MapSrcFiles(const BthName& B, std::vector<SrcFile>& src) {
 }
 
 void TDataMapSet::BuildCMap(std::vector<SrcFile>& src, const BthName& B) {
-    Release();
     MapErr_ = 0;
-    CmapA_.reserve(src.size());
+    // One block holds the samples of the whole batch.
+    std::size_t total = 0;
+    for (const SrcFile& s : src) total += 4 * std::size_t(s.D.Tsz) * s.D.Nch;
+    Fnm0_ = src.front().D.Path;
+    MappedFile samples;
+    if (!samples.MapMemory(total)) {
+        MapErr_ = kMapCmpErr;
+        Release();
+        return;
+    }
+    std::int32_t* at = reinterpret_cast<std::int32_t*>(samples.MutableData());
+    std::vector<CMapDesc> maps;
+    maps.reserve(src.size());
+    MappedFile file;  // one file at a time, in memory used again for each
     std::vector<std::uint8_t> scratch;
     for (SrcFile& s : src) {
         const FileDesc& D = s.D;
         Fnm0_ = D.Path;
+        // The file is read once, here; the batch never looks at it again,
+        // so what happens to it afterwards cannot reach the display.
+        if (!file.LoadFile(D.Path)) {
+            MapErr_ = kMapFileErr;
+            break;
+        }
+        // It may have shrunk since its description was read.
+        if (file.Size() < D.Flsz) {
+            MapErr_ = kMapSizeErr;
+            break;
+        }
         CMapDesc c;
         c.Nch = D.Nch;
         c.Tsz = static_cast<std::int32_t>(D.Tsz);
@@ -142,32 +152,24 @@ void TDataMapSet::BuildCMap(std::vector<SrcFile>& src, const BthName& B) {
         }
         c.Chdr->FmCd = 2;
         c.TrcpA.resize(D.Nch);
-        if (InPlace(D)) {
-            // The checked view itself: never a second look at a file that may
-            // have changed meanwhile.
-            c.Cmap = std::move(s.view);
-            for (std::size_t k = 0; k < D.Nch; ++k)
-                c.TrcpA[k] = reinterpret_cast<const std::int32_t*>(c.Cmap.Data() + D.TrcOfs[k]);
-        } else {
-            if (!c.Cmap.MapMemory(static_cast<std::size_t>(c.Tmsz * D.Nch))) {
-                MapErr_ = kMapCmpErr;
-                break;
-            }
-            // Converted as the record loader converts the file alone.
-            MemSrc file(s.view.Data(), s.view.Size());
-            auto* base = reinterpret_cast<std::int32_t*>(c.Cmap.MutableData());
-            for (std::size_t k = 0; k < D.Nch; ++k) {
-                std::int32_t* d = base + k * static_cast<std::size_t>(c.Tsz);
-                ReadTrcI32(file, D.TrcOfs[k], D.FmCd, c.Tsz, d, scratch);
-                c.TrcpA[k] = d;
-            }
+        // Converted as the record loader converts the file alone.
+        MemSrc bytes(file.Data(), file.Size());
+        for (std::size_t k = 0; k < D.Nch; ++k) {
+            ReadTrcI32(bytes, D.TrcOfs[k], D.FmCd, c.Tsz, at, scratch);
+            c.TrcpA[k] = at;
+            at += c.Tsz;
         }
-        CmapA_.push_back(std::move(c));
+        maps.push_back(std::move(c));
     }
     if (MapErr_ != 0) {
-        Release();
+        // A file that changed since its description keeps the batch shown;
+        // no memory for it has taken the batch along.
+        if (MapErr_ == kMapCmpErr) Release();
         return;
     }
+    Release();
+    Samples_ = std::move(samples);
+    CmapA_ = std::move(maps);
     Fcmp_ = true;
     Cbnm_ = B;
     Start_.resize(CmapA_.size());
@@ -185,6 +187,7 @@ void TDataMapSet::BuildCMap(std::vector<SrcFile>& src, const BthName& B) {
 
 void TDataMapSet::Release() {
     CmapA_.clear();
+    Samples_.Close();
     Start_.clear();
     Fcmp_ = false;
     ClrBthName(Cbnm_);

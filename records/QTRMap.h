@@ -4,23 +4,30 @@
 // the first file, one empty trace (the gap), the traces of the second file,
 // one gap, and so on.
 //
-// Every virtual trace is reached as a pointer to 32-bit integer samples.
-// Files that hold 32-bit integers at 4-byte aligned offsets are read in
-// place through a read-only view; other sample formats are converted once,
-// at load, into private memory, each trace exactly as the record loader
-// converts that file alone (ReadTrcI32: 32-bit floats as they stand,
-// 64-bit floats times 2^23, both rounded halves to even and saturated; SEG-D
-// groups from the first sample on; other codes read as zeros). Every trace
-// of every file is checked to lie inside that file before anything is
-// mapped.
+// Every virtual trace is reached as a pointer to 32-bit integer samples,
+// each trace exactly as the record loader converts that file alone
+// (ReadTrcI32: 32-bit floats as they stand, 64-bit floats times 2^23, both
+// rounded halves to even and saturated; SEG-D groups from the first sample
+// on; other codes read as zeros). Every trace of every file is checked to
+// lie inside that file before anything is read.
+//
+// Files that change on disk: each file is read once, at load, after its
+// description and checked against it (a file shortened meanwhile is refused
+// with code 3), and its samples are converted into one block of private
+// memory that holds the whole batch. Nothing of a loaded batch looks at
+// its files again, so a file shortened, overwritten or deleted by another
+// program afterwards changes nothing on display and cannot fault a redraw.
+// The cost is the samples themselves, 4 x traces x samples bytes (14.4 MB
+// for 100 files of 24 traces of 1500 samples; blocks of 2 MB and more are
+// rounded up to 2 MB), plus one file's bytes while loading.
 //
 // Numbering: virtual traces V, files F and traces T inside a file count
 // from 0; samples S from 1. File f with n_f traces holds virtual traces
 // s_f .. s_f + n_f - 1 with s_0 = 0 and s_{f+1} = s_f + n_f + 1.
 //
 // Loading (GetFilesCMap) either replaces the shown batch or, on an error of
-// the source stage (codes 1 to 7, 17), leaves it as it was; an error of the
-// compound stage (code 8) has already released it. The map set shows no
+// a file (codes 1 to 7, 17), leaves it as it was; no memory for the new
+// batch (code 8) has already released it. The map set shows no
 // message itself (the format dispatcher reports missing and unknown files).
 #include <cstdint>
 #include <string>
@@ -39,18 +46,17 @@ inline constexpr std::int32_t kMapSizeErr = 3;     // a trace lies beyond its fi
 inline constexpr std::int32_t kMapTszErr = 4;      // another samples-per-trace count
 inline constexpr std::int32_t kMapSrtErr = 5;      // another sample interval
 inline constexpr std::int32_t kMapDlsErr = 6;      // another delay
-inline constexpr std::int32_t kMapFileErr = 7;     // no read-only view of a file
+inline constexpr std::int32_t kMapFileErr = 7;     // a file could not be read in
 inline constexpr std::int32_t kMapCmpErr = 8;      // no memory for converted samples
 inline constexpr std::int32_t kMapFormatErr = 17;  // a QTR sample format without conversion
 
 // The compound map of one file: how the viewer sees it.
 struct CMapDesc {
-    MappedFile Cmap;                         // holds the 32-bit samples (file view or converted memory)
     HdrArea Chdr;                            // copy of the file's header area with FmCd 2
     std::uint16_t Nch = 0;                   // traces of this file
     std::int32_t Tsz = 0;                    // samples per trace
     std::int64_t Tmsz = 0;                   // 4 x Tsz, bytes
-    std::vector<const std::int32_t*> TrcpA;  // Nch pointers into Cmap, trace 0 first
+    std::vector<const std::int32_t*> TrcpA;  // Nch pointers to the samples, trace 0 first
     std::string Path;                        // full path of the file
 };
 
@@ -62,7 +68,7 @@ public:
 
     // Loads the series B (all files mapped at once); the result is in MapErr.
     void GetFilesCMap(const BthName& B);
-    // Forgets the batch (closes every view).
+    // Forgets the batch (frees its memory).
     void Release();
 
     // Text of MapErr; empty for 0 and unknown codes. Codes 2 to 8 and 17
@@ -103,6 +109,7 @@ private:
     bool Fcmp_ = false;
     BthName Cbnm_;
     std::vector<CMapDesc> CmapA_;
+    MappedFile Samples_;               // the samples of every file, converted
     std::vector<std::int32_t> Start_;  // first virtual trace of each file
     std::int32_t Gtsz_ = 0;
     std::int32_t GDls_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/core/timer.h"
 #include "platform/core/waitloop.h"
 #include "platform/draw/Printer.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/paths.h"
 
 namespace {
@@ -340,6 +342,66 @@ TEST(Mapping, FailuresHoldNothing) {
     EXPECT_FALSE(m.Open(dir.path().string()));  // a folder
     EXPECT_FALSE(m.IsOpen());
     EXPECT_FALSE(m.MapMemory(0));
+}
+
+// A copy in memory of its own: what happens to the file afterwards never
+// reaches it.
+TEST(Mapping, ALoadedFileKeepsTheBytesReadWhateverHappensToTheFile) {
+    kvdtest::TempDir dir;
+    const std::string path = dir.file("trace.dat");
+    std::string bytes(70000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    WriteFile(path, bytes);
+    kvd::MappedFile m;
+    ASSERT_TRUE(m.LoadFile(path));
+    EXPECT_EQ(m.MutableData(), nullptr);
+    std::filesystem::resize_file(path, 10);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Data()), m.Size()), bytes);
+    WriteFile(path, std::string(70000, 'x'));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Data()), m.Size()), bytes);
+    std::filesystem::remove(path);
+    kvd::MappedFile moved = std::move(m);
+    EXPECT_FALSE(m.IsOpen());
+    EXPECT_EQ(moved.Data()[69999], static_cast<std::uint8_t>(69999 * 7));
+
+    // A file that shrinks while it is opened gives what it still holds.
+    WriteFile(path, bytes);
+    {
+        kvd::MapFaults shrink([&](bool, const std::string& p, std::size_t) {
+            std::filesystem::resize_file(p, 5000);
+            return false;
+        });
+        ASSERT_TRUE(moved.LoadFile(path));
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(moved.Data()), moved.Size()), bytes.substr(0, 5000));
+}
+
+TEST(Mapping, OnlyRegularFilesAreOpenedAndNeverWaitedFor) {
+    kvdtest::TempDir dir;
+    kvdtest::FifoWatch pipe(dir.file("pipe"));
+    ASSERT_TRUE(pipe.Made());
+    ASSERT_TRUE(kvdtest::MakeSocketFile(dir.file("socket")));
+    for (const std::string& p :
+         {dir.file("pipe"), dir.file("socket"), std::string("/dev/zero"), dir.path().string()}) {
+        kvd::MappedFile m;
+        EXPECT_FALSE(m.Open(p)) << p;
+        EXPECT_FALSE(m.LoadFile(p)) << p;
+        EXPECT_FALSE(m.IsOpen()) << p;
+        EXPECT_EQ(kvd::OpenRegularFile(p), -1) << p;
+    }
+    EXPECT_FALSE(pipe.Blocked());
+    kvd::MappedFile m;
+    EXPECT_FALSE(m.LoadFile(dir.file("missing")));
+    WriteFile(dir.file("empty"), "");
+    EXPECT_FALSE(m.LoadFile(dir.file("empty")));
+    WriteFile(dir.file("one"), "1");
+    {
+        kvd::MapFaults refuse([](bool, const std::string&, std::size_t) { return true; });
+        EXPECT_FALSE(m.LoadFile(dir.file("one")));
+    }
+    EXPECT_FALSE(m.IsOpen());
+    ASSERT_TRUE(m.LoadFile(dir.file("one")));
+    EXPECT_EQ(m.Size(), 1u);
 }
 
 TEST(Mapping, MemoryStartsZeroedAndIsWritable) {

@@ -81,11 +81,6 @@ protected:
         ASSERT_EQ(map.MapErr(), 0) << map.ErrorMsg();
         ASSERT_TRUE(map.Fcmp());
     }
-    // Whether p points into the bytes of c's mapping.
-    static bool Inside(const CMapDesc& c, const void* p) {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        return b >= c.Cmap.Data() && b < c.Cmap.Data() + c.Cmap.Size();
-    }
 
     kvdtest::TempDir dir;
     MessageRecorder rec;
@@ -135,13 +130,12 @@ TEST_F(MapTest, TwoQtrFilesOf24And12TracesWithTheGapBetween) {
     EXPECT_EQ(name, "REC001.DAT");
     EXPECT_EQ(T, 23);
 
-    // Every trace reads its own samples, in place in the file's view.
+    // Every trace reads its own samples.
     for (std::int32_t v = 0; v < map.VNtrc(); ++v) {
         if (v == 24) continue;
         const int f = v < 24 ? 0 : 1, k = v < 24 ? v : v - 25;
         const std::int32_t* p = map.VTrcP(v);
         ASSERT_NE(p, nullptr) << v;
-        EXPECT_TRUE(Inside(map.CmapA()[f], p)) << v;
         for (int i = 0; i < 300; ++i) ASSERT_EQ(p[i], Pattern(f + 1, k, i)) << v << " " << i;
     }
     EXPECT_EQ(map.VTSmpVal(30, 0), 0);
@@ -163,7 +157,7 @@ TEST_F(MapTest, OneFileHasNoGap) {
 }
 
 TEST_F(MapTest, TwoSeg2FilesEqualADirectRead) {
-    // 32-bit and 16-bit files: one read in place, one converted.
+    // 32-bit and 16-bit files.
     Write("S1.SG2", kvdtest::BuildSeg2(Seg2File(1, 6, 200)));
     Seg2Def s16 = kvdtest::Seg2Plain(6, 200, 0, 1, 1);
     for (int k = 0; k < 6; ++k) {
@@ -183,7 +177,6 @@ TEST_F(MapTest, TwoSeg2FilesEqualADirectRead) {
         for (int k = 0; k < 6; ++k) {
             const std::int32_t* p = map.VTrcP(f * 7 + k);
             ASSERT_NE(p, nullptr);
-            EXPECT_EQ(Inside(map.CmapA()[f], p), true);
             for (int i = 0; i < 200; ++i) ASSERT_EQ(p[i], P->TrcpA[k][i]) << f << " " << k << " " << i;
         }
     }
@@ -478,6 +471,81 @@ TEST_F(MapTest, MappingFailuresOfSourceAndCompoundStage) {
     EXPECT_EQ(BthCaption(map.Cbnm()), "? ... ?");
     EXPECT_EQ(rec.count(), 0u);
     EXPECT_EQ(TDataMapSet().ErrorMsg(), "");
+}
+
+// ---- files that change on disk ----
+
+namespace {
+
+// What another program does to the second file of a loaded series.
+struct ChangeRow {
+    const char* label;
+    std::function<void(const std::string& path)> change;
+};
+
+class MapChanges : public MapTest, public ::testing::WithParamInterface<ChangeRow> {};
+
+}  // namespace
+
+// The batch keeps showing what was read at load, whatever happens to its
+// files afterwards: every sample of every virtual trace reads as before.
+TEST_P(MapChanges, TheBatchKeepsWhatWasReadAtLoad) {
+    Write("CH1.DAT", Qtr32(1, 4, 300));
+    Write("CH2.DAT", Qtr32(2, 5, 300));
+    Write("CH3.DAT", kvdtest::BuildSeg2(Seg2File(3, 3, 300)));  // SEG-2
+    Load(dir.file("CH1.DAT"), 3);
+    ASSERT_EQ(map.VNtrc(), 14);
+    GetParam().change(dir.file("CH2.DAT"));
+    for (std::int32_t v = 0; v < map.VNtrc(); ++v) {
+        std::int32_t F, T;
+        map.VtnToFnTn(v, F, T);
+        if (F < 0) {
+            EXPECT_EQ(map.VTrcP(v), nullptr) << v;
+            continue;
+        }
+        const std::int32_t* p = map.VTrcP(v);
+        ASSERT_NE(p, nullptr) << v;
+        for (int i = 0; i < 300; ++i) ASSERT_EQ(p[i], Pattern(F + 1, T, i)) << v << " " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnDisk, MapChanges,
+    ::testing::Values(ChangeRow{"ShortenedTo100Bytes",
+                                [](const std::string& p) { std::filesystem::resize_file(p, 100); }},
+                      ChangeRow{"OverwrittenInPlace",
+                                [](const std::string& p) {
+                                    // As cp onto it: the same file cut to nothing, then new bytes.
+                                    kvdtest::QtrWriteFile(p, Qtr32(7, 5, 300));
+                                }},
+                      ChangeRow{"Deleted", [](const std::string& p) { std::filesystem::remove(p); }}),
+    [](const ::testing::TestParamInfo<ChangeRow>& i) { return std::string(i.param.label); });
+
+// A member that shrinks between its description and the reading of its
+// samples is refused by size, and the batch on display stays.
+TEST_F(MapTest, AMemberShortenedBeforeItsSamplesAreReadIsRefused) {
+    Write("KEEP1.DAT", Qtr32(1, 4, 30));
+    Load(dir.file("KEEP1.DAT"), 1);
+    Write("S1.DAT", Qtr32(1, 4, 30));
+    Write("S2.DAT", Qtr32(2, 4, 30));
+    int asked = 0;
+    {
+        MapFaults faults([&](bool memory, const std::string& path, std::size_t) {
+            if (!memory && path == dir.file("S2.DAT")) {
+                ++asked;
+                std::filesystem::resize_file(path, 600);  // the header and part of trace 0
+            }
+            return false;
+        });
+        map.GetFilesCMap(Series(dir.file("S1.DAT"), 2));
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(map.MapErr(), kMapSizeErr);
+    EXPECT_EQ(map.ErrorMsg(), dir.file("S2.DAT") + " file size error.");
+    EXPECT_TRUE(map.Fcmp());
+    EXPECT_EQ(BthCaption(map.Cbnm()), dir.file("KEEP1.DAT"));
+    EXPECT_EQ(map.VTSmpVal(3, 30), Pattern(1, 3, 29));
+    EXPECT_EQ(rec.count(), 0u);
 }
 
 // ---- hostile files (run under the sanitizer build too) ----

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,43 @@ TEST_F(MapPageTest, AFailedLoadKeepsTheBatchOnDisplay) {
     Load("BAD1.DAT", 1, false);
     EXPECT_EQ(rec.count(), 1u);
     EXPECT_EQ(Text(page.BnmEdt), caption);
+}
+
+// Another program shortens a file of the batch on display: the page goes on
+// showing what it read at load, through redraws, scrolls and the cursor.
+TEST_F(MapPageTest, AFileShortenedAfterLoadingChangesNothingOnDisplay) {
+    page.show();
+    Write("CUT1.DAT", 1, 24);
+    Write("CUT2.DAT", 2, 24);
+    Write("CUT3.DAT", 3, 24);
+    Load("CUT1.DAT", 3);
+    ASSERT_TRUE(page.Fdata);
+    UserSheet(TMapMntForm::VwSht);
+    while (page.Mdrv->St.gpT > 4) page.ZLSBtn->click();
+    const Bitmap before = page.DspImg->Picture();
+    std::vector<std::int32_t> samples;
+    for (std::int32_t v = 0; v < map.VNtrc(); ++v)
+        for (std::int32_t i = 1; i <= 400; ++i) samples.push_back(map.VTSmpVal(v, i));
+
+    std::filesystem::resize_file(dir.file("CUT2.DAT"), 100);
+    page.Mdrv->Redraw();
+    page.Mdrv->ShowImg();
+    EXPECT_TRUE(page.DspImg->Picture() == before);
+    std::size_t at = 0;
+    for (std::int32_t v = 0; v < map.VNtrc(); ++v)
+        for (std::int32_t i = 1; i <= 400; ++i) ASSERT_EQ(map.VTSmpVal(v, i), samples[at++]) << v << " " << i;
+    // The cursor walks over every trace, reading the samples of load time.
+    UserSheet(TMapMntForm::SmpSht);
+    std::set<std::string> seen{Text(page.CnmSTxt) + "/" + Text(page.TrnSTxt)};
+    for (int i = 0; i < 80; ++i) {
+        Click(page.CRBBtn);
+        const auto& st = page.Mdrv->St;
+        const std::size_t k = std::size_t(st.CcN - 1) * 400 + std::size_t(st.CtN - 1);
+        ASSERT_EQ(Text(page.SmpSTxt), std::to_string(samples[k])) << i;
+        seen.insert(Text(page.CnmSTxt) + "/" + Text(page.TrnSTxt));
+    }
+    EXPECT_EQ(seen.size(), 72u);
+    EXPECT_EQ(rec.count(), 0u);
 }
 
 TEST_F(MapPageTest, ALoadThatReleasedTheBatchClearsThePage) {
