@@ -412,6 +412,41 @@ TEST(Mapping, MemoryStartsZeroedAndIsWritable) {
     EXPECT_EQ(m.Data()[99999], 5);
 }
 
+// Blocks of 2 MB and more, laid out for large pages, are zeroed and
+// writable to their last byte.
+TEST(Mapping, LargeMemoryBlocksStartZeroedAndAreWritable) {
+    for (std::size_t n : {std::size_t{2} << 20, (std::size_t{5} << 20) + 3}) {
+        kvd::MappedFile m;
+        ASSERT_TRUE(m.MapMemory(n));
+        ASSERT_EQ(m.Size(), n);
+        for (std::size_t i = 0; i < n; i += 4093) ASSERT_EQ(m.Data()[i], 0) << i;
+        EXPECT_EQ(m.Data()[n - 1], 0);
+        m.MutableData()[0] = 1;
+        m.MutableData()[n - 1] = 2;
+        EXPECT_EQ(m.Data()[n - 1], 2);
+        kvd::MappedFile moved = std::move(m);
+        EXPECT_EQ(moved.Data()[0], 1);
+    }
+}
+
+// One object reads a series of files into the memory of the first that
+// needed as much.
+TEST(Mapping, LoadingFilesOneAfterAnotherUsesTheMemoryAgain) {
+    kvdtest::TempDir dir;
+    WriteFile(dir.file("big"), std::string(9000, 'b'));
+    WriteFile(dir.file("small"), std::string(300, 's'));
+    kvd::MappedFile m;
+    ASSERT_TRUE(m.LoadFile(dir.file("big")));
+    const std::uint8_t* at = m.Data();
+    ASSERT_TRUE(m.LoadFile(dir.file("small")));
+    EXPECT_EQ(m.Data(), at);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Data()), m.Size()), std::string(300, 's'));
+    EXPECT_FALSE(m.LoadFile(dir.file("missing")));
+    EXPECT_FALSE(m.IsOpen());
+    ASSERT_TRUE(m.LoadFile(dir.file("big")));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Data()), m.Size()), std::string(9000, 'b'));
+}
+
 // ---- printing
 
 TEST(Printing, FakeRecordsDocuments) {
