@@ -25,8 +25,6 @@ constexpr std::int64_t kMinConvCap = std::int64_t{64} << 20;
 // QTR files hold one of these formats or cannot be shown.
 bool QtrConvertible(std::uint16_t fmCd) { return fmCd == 1 || fmCd == 2 || fmCd == 4 || fmCd == 5; }
 
-bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
 }  // namespace
 
 struct TDataMapSet::SrcFile {
@@ -80,6 +78,12 @@ bool TDataMapSet::MapSrcFiles(const BthName& B, std::vector<SrcFile>& src) {
             MapErr_ = kMapSizeErr;
             break;
         }
+        // An interval that is no positive number equals no other, its own
+        // kind included: such a file times nothing.
+        if (!(s.H->Srt > 0) || !std::isfinite(s.H->Srt)) {
+            MapErr_ = kMapSrtErr;
+            break;
+        }
         if (i == 1) {
             tsz0 = s.H->Tsz;
             srt0 = s.H->Srt;
@@ -87,7 +91,7 @@ bool TDataMapSet::MapSrcFiles(const BthName& B, std::vector<SrcFile>& src) {
         } else if (s.H->Tsz != tsz0) {
             MapErr_ = kMapTszErr;
             break;
-        } else if (!SameFloat(s.H->Srt, srt0)) {
+        } else if (s.H->Srt != srt0) {
             MapErr_ = kMapSrtErr;
             break;
         } else if (s.H->Dls != dls0) {

@@ -439,6 +439,46 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const ::testing::TestParamInfo<ErrRow>& i) { return std::string(i.param.label); });
 
+namespace {
+
+// A series of I1.DAT and (n = 2) I2.DAT with these sample intervals.
+struct IntervalRow {
+    const char* label;
+    float srt1, srt2;
+    std::int32_t n;
+    const char* named;  // the file the refusal names
+};
+
+class MapIntervals : public MapTest, public ::testing::WithParamInterface<IntervalRow> {};
+
+}  // namespace
+
+// An interval that is not a positive number is never equal to another: the
+// series is refused, as two files of different intervals are.
+TEST_P(MapIntervals, ASampleIntervalThatIsNoPositiveNumberIsRefused) {
+    const IntervalRow& r = GetParam();
+    Write("KEEP1.DAT", Qtr32(1, 4, 30));
+    Load(dir.file("KEEP1.DAT"), 1);
+    Write("I1.DAT", Qtr32(1, 4, 30, r.srt1));
+    Write("I2.DAT", Qtr32(2, 4, 30, r.srt2));
+    map.GetFilesCMap(Series(dir.file("I1.DAT"), r.n));
+    EXPECT_EQ(map.MapErr(), kMapSrtErr);
+    EXPECT_EQ(map.ErrorMsg(), dir.file(r.named) + " has not equal Sample Interval.");
+    EXPECT_EQ(BthCaption(map.Cbnm()), dir.file("KEEP1.DAT"));
+    EXPECT_EQ(rec.count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Srt, MapIntervals,
+                         ::testing::Values(IntervalRow{"BothNotANumber", NAN, NAN, 2, "I1.DAT"},
+                                           IntervalRow{"SecondNotANumber", 0.001f, NAN, 2, "I2.DAT"},
+                                           IntervalRow{"OneFileNotANumber", NAN, 0.001f, 1, "I1.DAT"},
+                                           IntervalRow{"BothZero", 0.0f, 0.0f, 2, "I1.DAT"},
+                                           IntervalRow{"BothNegative", -0.001f, -0.001f, 2, "I1.DAT"},
+                                           IntervalRow{"BothInfinite", INFINITY, INFINITY, 2, "I1.DAT"}),
+                         [](const ::testing::TestParamInfo<IntervalRow>& i) {
+                             return std::string(i.param.label);
+                         });
+
 TEST_F(MapTest, MappingFailuresOfSourceAndCompoundStage) {
     Write("KEEP1.DAT", Qtr32(1, 4, 30));
     Load(dir.file("KEEP1.DAT"), 1);
