@@ -1,5 +1,7 @@
 #include "records/DataIO.h"
 
+#include <algorithm>
+
 #include "platform/core/busy.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/filesys.h"
@@ -113,18 +115,16 @@ void FmtIO::ReadHdrDesc(PHdrRcd& H, FileDesc& D, const std::string& name) {
         const std::int64_t flsz = FileSize(name);
         const std::int32_t bps = SmpBytes(own->FmCd);
         // Float QTR files are described with their own trace size; a format
-        // without a whole sample size cannot be mapped.
-        const std::int64_t tmsz = std::int64_t(own->Tsz) * bps;
+        // without a whole sample size gets none, and the map refuses it by
+        // its format. Offsets that 32 bits cannot hold describe no file the
+        // map could take; the map says so, in one message.
+        const std::int64_t tmsz = std::int64_t(std::max(own->Tsz, 0)) * bps;
         const std::int64_t last = std::int64_t(HdrBytes(own.get())) + std::int64_t(own->Nch) * tmsz;
-        if (bps == 0 || own->Tsz < 1 || flsz < 0 || flsz > UINT32_MAX || tmsz > UINT32_MAX ||
-            last > UINT32_MAX) {
-            ShowMessage(name + " format unknown !");
-            return;
-        }
+        if (flsz < 0 || flsz > UINT32_MAX || tmsz > UINT32_MAX || last > UINT32_MAX) return;
         nd.STypeN = 0;
         nd.Nch = own->Nch;
         nd.FmCd = own->FmCd;
-        nd.Tsz = static_cast<std::uint32_t>(own->Tsz);
+        nd.Tsz = static_cast<std::uint32_t>(std::max(own->Tsz, 0));
         nd.Tmsz = static_cast<std::uint32_t>(tmsz);
         nd.Flsz = static_cast<std::uint32_t>(flsz);
         nd.TrcOfs.resize(nd.Nch);
@@ -132,13 +132,11 @@ void FmtIO::ReadHdrDesc(PHdrRcd& H, FileDesc& D, const std::string& name) {
             nd.TrcOfs[i] = static_cast<std::uint32_t>(HdrBytes(own.get()) + i * tmsz);
         nh = own.release();
     } else if (FType == kFtSEG2) {
+        // A damaged file is reported once, by the map's refusal.
         FileSrc src(name);
         Seg2Desc d;
-        if (!ReadSeg2Desc(src, d, name)) return;
-        if (src.Size() > UINT32_MAX) {  // offsets of a description are 32-bit
-            ShowMessage(name + " not readable !");
-            return;
-        }
+        if (!src.IsOpen() || !Seg2ReadDesc(src, d)) return;
+        if (src.Size() > UINT32_MAX) return;  // offsets of a description are 32-bit
         HdrArea h = Seg2DescToHdr(d, name);
         if (!h) return;
         nd.STypeN = 1;
@@ -150,10 +148,7 @@ void FmtIO::ReadHdrDesc(PHdrRcd& H, FileDesc& D, const std::string& name) {
         nd.TrcOfs.resize(d.N);
         for (std::size_t k = 0; k < d.N; ++k) {
             const std::uint64_t o = std::uint64_t(d.Trc[k].Ptr) + d.Trc[k].BlkSz;
-            if (o > UINT32_MAX) {
-                ShowMessage(name + " not readable !");
-                return;
-            }
+            if (o > UINT32_MAX) return;
             nd.TrcOfs[k] = static_cast<std::uint32_t>(o);
         }
         nh = h.release();

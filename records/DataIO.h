@@ -56,7 +56,9 @@ public:
     // Reads only the header of a file of any of the four types into H (H is
     // replaced on success, untouched on failure). Sets FType and FileOk.
     virtual void ReadHeader(PHdrRcd& H, const std::string& name);
-    // Header and file description of a QTR or SEG-2 file, for mapping.
+    // Header and file description of a QTR or SEG-2 file, for mapping. Only
+    // a missing or unknown file and the QTR header reader's refusals are
+    // reported; a damaged SEG-2 file is left to the map's one message.
     virtual void ReadHdrDesc(PHdrRcd& H, FileDesc& D, const std::string& name);
     // Writes P as a SEG-2 file after the overwrite rule. Sets FileOk.
     virtual void SaveSEG2(const TrcSet* P, const std::string& name);

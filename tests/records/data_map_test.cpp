@@ -410,7 +410,8 @@ TEST_P(MapErrors, CodeTextAndThePreviousBatch) {
     EXPECT_EQ(map.VTrcP(3), kept);
     EXPECT_EQ(map.VTSmpVal(3, 30), Pattern(1, 3, 29));
     EXPECT_EQ(BthCaption(map.Cbnm()), dir.file("KEEP1.DAT"));
-    if (r.code == kMapReadErr) {
+    if (r.n > 1 && !r.second) {
+        // The dispatcher says that the file is missing.
         ASSERT_EQ(rec.count(), 1u);
         EXPECT_EQ(rec.texts()[0], dir.file("E2.DAT") + " not found !");
     } else {
@@ -436,6 +437,23 @@ INSTANTIATE_TEST_SUITE_P(
                [] {
                    return QtrFile(0, 1, 4, 30, 0.001f, 0,
                                   [](std::uint8_t* at, int, int i) { *at = static_cast<std::uint8_t>(i); });
+               }},
+        // SEG-D groups have no whole sample size in a QTR file.
+        ErrRow{"QtrSegDSamples", 17, " has a sample format that cannot be shown.", 2,
+               [] { return QtrFile(3, 4, 4, 32, 0.001f, 0, [](std::uint8_t*, int, int) {}); }},
+        // A damaged SEG-2 file: one message, the map's own.
+        ErrRow{"Seg2WithADamagedTraceDescriptor", 2, " disk access error.", 2,
+               [] {
+                   auto f = kvdtest::BuildSeg2(Seg2File(2, 4, 30));
+                   f[kvdtest::Seg2TracePtr(f, 2)] = 0x23;  // not 0x4422
+                   return f;
+               }},
+        ErrRow{"Seg2WithATracePointerPastItsEnd", 2, " disk access error.", 2,
+               [] {
+                   auto f = kvdtest::BuildSeg2(Seg2File(2, 4, 30));
+                   const std::uint32_t far = static_cast<std::uint32_t>(f.size()) + 10;
+                   std::memcpy(&f[32 + 4 * 3], &far, 4);
+                   return f;
                }}),
     [](const ::testing::TestParamInfo<ErrRow>& i) { return std::string(i.param.label); });
 

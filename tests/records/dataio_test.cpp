@@ -139,18 +139,22 @@ TEST_F(DispatchTest, QtrDescriptionForMapping) {
     EXPECT_EQ(rec.count(), 0u);
 }
 
-TEST_F(DispatchTest, QtrWithoutWholeSampleSizeIsNotDescribed) {
+// A format without a whole sample size is described without a trace size
+// (the map refuses it by its format, in one message).
+TEST_F(DispatchTest, QtrWithoutWholeSampleSizeIsDescribedWithoutTraceSize) {
     const std::string name = dir.file("segd.qtr");
     kvdtest::QtrWriteFile(name, kvdtest::QtrCurrent(0, 3, 3, 100).bytes());
     PHdrRcd H = nullptr;
     FileDesc D;
-    D.Nch = 9;
     BDataIO().ReadHdrDesc(H, D, name);
-    EXPECT_FALSE(BQTRData().FileOk);
-    EXPECT_EQ(H, nullptr);
-    EXPECT_EQ(+D.Nch, 9);
-    ASSERT_EQ(rec.count(), 1u);
-    EXPECT_EQ(rec.texts()[0], name + " format unknown !");
+    EXPECT_TRUE(BQTRData().FileOk);
+    ASSERT_NE(H, nullptr);
+    EXPECT_EQ(+D.FmCd, 3);
+    EXPECT_EQ(+D.Nch, 3);
+    EXPECT_EQ(D.Tmsz, 0u);
+    EXPECT_EQ(D.TrcOfs, std::vector<std::uint32_t>(3, HdrBytes(H)));
+    FreeHdr(H);
+    EXPECT_EQ(rec.count(), 0u);
 }
 
 TEST_F(DispatchTest, ReadHeaderMessages) {

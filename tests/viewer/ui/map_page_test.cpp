@@ -304,6 +304,23 @@ TEST_F(MapPageTest, AFailedLoadKeepsTheBatchOnDisplay) {
     EXPECT_EQ(Text(page.BnmEdt), caption);
 }
 
+// A damaged SEG-2 member is refused with one message, the map's own.
+TEST_F(MapPageTest, ADamagedSeg2MemberShowsOneMessage) {
+    page.show();
+    LoadTwo();
+    Write("DMG1.DAT", 1, 24);
+    std::vector<std::uint8_t> seg2(64, 0);
+    seg2[0] = 0x55;  // a SEG-2 file whose descriptor blocks are not there
+    seg2[1] = 0x3A;
+    seg2[4] = 4;
+    seg2[6] = 1;
+    kvdtest::QtrWriteFile(dir.file("DMG2.DAT"), seg2);
+    Load("DMG1.DAT", 2);
+    EXPECT_EQ(rec.texts(), std::vector<std::string>{dir.file("DMG2.DAT") + " disk access error."});
+    EXPECT_TRUE(page.Fdata);
+    EXPECT_EQ(page.Mdrv->St.Gnch, 49);
+}
+
 // Another program shortens a file of the batch on display: the page goes on
 // showing what it read at load, through redraws, scrolls and the cursor.
 TEST_F(MapPageTest, AFileShortenedAfterLoadingChangesNothingOnDisplay) {
