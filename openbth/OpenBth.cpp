@@ -114,6 +114,12 @@ void TOpenBthBase::SetBthCtls() {
 }
 
 void TOpenBthBase::SnmEdtChange() {
+    if (waiting_) {
+        // The notice's step works on the series it began with: typing
+        // meanwhile is undone, as clicks are ignored.
+        qt::SetEditText(SnmEdt, Snm);
+        return;
+    }
     Snm = qt::EditText(SnmEdt);
     SetBthCtls();
 }

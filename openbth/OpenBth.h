@@ -13,7 +13,8 @@
 // BthFileName, each of which existed when the count was raised to include
 // it. The count runs from 1 to 1024. A missing further file is shown for
 // one second as "<name> not found !"; the dialog keeps processing messages
-// meanwhile (the window paints) and ignores its controls.
+// meanwhile (the window paints) and ignores its controls, the start-file
+// edit included (what is typed then is undone).
 #include <string>
 
 #include "platform/core/filedialog.h"

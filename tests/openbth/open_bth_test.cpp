@@ -176,6 +176,47 @@ TEST_F(OpenBthTest, ControlsAreIgnoredDuringTheNotice) {
     EXPECT_EQ(dlg.result(), 0);
 }
 
+// Typing a start file while a notice is shown changes nothing either: the
+// series handed over names files that existed, as many as the count shows.
+TEST_F(OpenBthTest, TypingDuringTheNoticeIsIgnored) {
+    Touch("OTHER.DAT");
+    for (const char* typed : {"REC003.DAT", "OTHER.DAT", "NOWHERE.DAT"}) {
+        SCOPED_TRACE(typed);
+        Start("REC001.DAT");
+        Up(4);
+        bool typedOnce = false;
+        SetProcessMessagesHook([&] {
+            if (!typedOnce) Type(dlg.SnmEdt, dir.file(typed));
+            typedOnce = true;
+            ticks.Advance(250);
+        });
+        Up();  // REC006.DAT is missing: the notice
+        ASSERT_TRUE(typedOnce);
+        dlg.DecRBtn->click();  // REC000.DAT is missing: the notice again
+        SetProcessMessagesHook({});
+        EXPECT_EQ(Text(dlg.SnmEdt), dir.file("REC001.DAT"));
+        EXPECT_EQ(dlg.Snm, dir.file("REC001.DAT"));
+        EXPECT_EQ(dlg.Sbnm.BthN, dlg.NflUpDn->Position());
+        for (std::int32_t i = 1; i <= dlg.Sbnm.BthN; ++i)
+            EXPECT_TRUE(FileExists(BthFileName(dlg.Sbnm, i))) << i;
+        dlg.IncRBtn->click();
+        typedOnce = false;
+        SetProcessMessagesHook([&] {
+            if (!typedOnce) Type(dlg.SnmEdt, dir.file(typed));
+            typedOnce = true;
+            ticks.Advance(250);
+        });
+        Up(5);  // up to 5, then the notice
+        SetProcessMessagesHook({});
+        ExpectCount(5);
+        for (std::int32_t i = 1; i <= dlg.Sbnm.BthN; ++i)
+            EXPECT_TRUE(FileExists(BthFileName(dlg.Sbnm, i))) << i;
+        EXPECT_EQ(BthFileName(dlg.Sbnm, 1), dir.file("REC001.DAT"));
+        dlg.OKBtn->click();
+        EXPECT_EQ(dlg.result(), kMrOk);
+    }
+}
+
 TEST_F(OpenBthTest, DirectionChangeTestsTheFilesAgain) {
     Start("REC001.DAT");
     Up(4);
