@@ -21,7 +21,10 @@ TMapMntForm::TMapMntForm(QWidget* owner) : TMapMntForm(DataMapSet(), owner) {}
 
 TMapMntForm::TMapMntForm(TDataMapSet& map, QWidget* owner) : qt::PageDialog(owner), Mmap(&map) {
     setWindowTitle(qt::ToQ("显示一批面波记录"));
+    // Its design size, but as a window of its own it fills the screen's
+    // work area.
     resize(1249, 594);
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     DspPnl = qt::AddPanel(this, 0, 0, 1249, 594 - kSheetHeight);
     DspImg = new qt::ImageView(DspPnl);

@@ -57,7 +57,12 @@ void Click(QWidget* w) {
 
 class MapPageTest : public ::testing::Test {
 protected:
-    void SetUp() override { BQTRData() = RecordFlags{}; }
+    void SetUp() override {
+        BQTRData() = RecordFlags{};
+        startedMaximized = page.windowState() & Qt::WindowMaximized;
+        page.setWindowState(Qt::WindowNoState);
+        page.resize(1249, 594);
+    }
 
     // A QTR file of nch 32-bit traces of 400 samples, sample (k, i) =
     // f * 100000 + k * 1000 + i, interval `srt`; fmCd 1 writes 16-bit.
@@ -102,12 +107,16 @@ protected:
     qt::ModalScripts modal;
     TDataMapSet map;
     TMapMntForm page{map};
+    bool startedMaximized = false;
 };
 
 }  // namespace
 
 TEST_F(MapPageTest, StartsWithoutABatch) {
     EXPECT_EQ(page.windowTitle(), qt::ToQ("显示一批面波记录"));
+    // A window of its own that fills the screen's work area (the tests
+    // show it at its design size).
+    EXPECT_TRUE(startedMaximized);
     EXPECT_EQ(page.size(), QSize(1249, 594));
     EXPECT_FALSE(page.Fdata);
     EXPECT_EQ(Text(page.BnmEdt), "? ... ?");
@@ -127,6 +136,7 @@ TEST_F(MapPageTest, StartsWithoutABatch) {
     EXPECT_EQ(page.MOpBDlg->BrsDlg.filter, TXTOpenBthDlg::kFilter);
     // The image shows the batch display's plate.
     page.show();
+    EXPECT_EQ(page.MPCtl->y() + page.MPCtl->height(), page.height());
     EXPECT_GT(page.DspImg->width(), 1000);
     EXPECT_EQ(page.Mdrv->St.Gwd, page.DspImg->width());
 }
