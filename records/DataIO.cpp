@@ -1,7 +1,5 @@
 #include "records/DataIO.h"
 
-#include <algorithm>
-
 #include "platform/core/busy.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/filesys.h"
@@ -118,13 +116,14 @@ void FmtIO::ReadHdrDesc(PHdrRcd& H, FileDesc& D, const std::string& name) {
         // without a whole sample size gets none, and the map refuses it by
         // its format. Offsets that 32 bits cannot hold describe no file the
         // map could take; the map says so, in one message.
-        const std::int64_t tmsz = std::int64_t(std::max(own->Tsz, 0)) * bps;
+        const std::int32_t tsz = own->Tsz > 0 ? own->Tsz : 0;  // a packed field: read, not referenced
+        const std::int64_t tmsz = std::int64_t(tsz) * bps;
         const std::int64_t last = std::int64_t(HdrBytes(own.get())) + std::int64_t(own->Nch) * tmsz;
         if (flsz < 0 || flsz > UINT32_MAX || tmsz > UINT32_MAX || last > UINT32_MAX) return;
         nd.STypeN = 0;
         nd.Nch = own->Nch;
         nd.FmCd = own->FmCd;
-        nd.Tsz = static_cast<std::uint32_t>(std::max(own->Tsz, 0));
+        nd.Tsz = static_cast<std::uint32_t>(tsz);
         nd.Tmsz = static_cast<std::uint32_t>(tmsz);
         nd.Flsz = static_cast<std::uint32_t>(flsz);
         nd.TrcOfs.resize(nd.Nch);
