@@ -20,12 +20,15 @@
 #include "platform/core/mapped_file.h"
 #include "platform/core/timer.h"
 #include "platform/qt/convert.h"
+#include "platform/qt/image_view.h"
 #include "platform/qt/modal.h"
+#include "records/DataIO.h"
 #include "records/HdrStrs.h"
 #include "records/QTRData.h"
 #include "tests/support/paths.h"
 #include "tests/support/qtr_builder.h"
 #include "viewer/Workspace.h"
+#include "viewer/XTMntDrv.h"
 #include "viewer/ui/MapMntFrm.h"
 #include "viewer/ui/XTMntFrm.h"
 
@@ -486,4 +489,53 @@ TEST_F(MapPageTest, ThreeRealShotsShownAsOneRecord) {
     EXPECT_EQ(Text(page.CnmSTxt), "SHOT3.DAT");
     EXPECT_EQ(Text(page.TrnSTxt), "1");
     EXPECT_EQ(Text(page.SmpSTxt), std::to_string(map.VTSmpVal(50, page.Mdrv->St.CtN)));
+}
+
+// Each shot of the series looks on the batch page as the X-T display shows
+// it alone at the same gain: column for column of its traces, row for row.
+TEST_F(MapPageTest, EachRealShotLooksAsTheXTDisplayShowsIt) {
+    KVD_REQUIRE_SEG2_DATA();
+    const char* shots[] = {"wghs-10.dat", "wghs-16.dat", "wghs-26.dat"};
+    for (int f = 0; f < 3; ++f)
+        std::filesystem::copy_file(kvdtest::Seg2DataDir() / shots[f],
+                                   dir.path() / ("SHOT" + std::to_string(f + 1) + ".DAT"));
+    page.show();
+    Load("SHOT1.DAT", 3);
+    ASSERT_TRUE(page.Fdata) << (rec.count() ? rec.texts()[0] : std::string());
+    UserSheet(TMapMntForm::VwSht);
+    while (page.Mdrv->St.gpT > 4) page.ZLSBtn->click();
+    while (page.GnUpDn->Position() > -6) page.GnUpDn->Step(qt::UDBtn::Prev);
+    ASSERT_EQ(page.Mdrv->GetGain(), -6);  // -36 dB
+    const Bitmap& batch = page.DspImg->Picture();
+    const int rows = page.Mdrv->St.Mht;
+
+    qt::ImageView view;
+    view.resize(page.DspImg->size());
+    TXTMntDrv xt(&view);
+    xt.Resize();
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(shots[f]);
+        std::unique_ptr<TrcSet> P;
+        DataIORQNA().ReadData(P, dir.file("SHOT" + std::to_string(f + 1) + ".DAT"));
+        ASSERT_TRUE(P);
+        xt.SetData(P.get());
+        while (xt.St.gpT > 4) xt.DecGap();
+        xt.SetGain(-6);
+        ASSERT_EQ(xt.St.Mht, rows);
+        ASSERT_EQ(xt.St.Tsc, page.Mdrv->St.Tsc);
+        const Bitmap& alone = view.Picture();
+        int colours = 0, white = 0;
+        for (int k = 0; k < 24; ++k)
+            for (int x = 0; x < 4; ++x)
+                for (int y = 0; y < rows; ++y) {
+                    const ColorRef c = alone.GetPixel(k * 4 + x, y);
+                    ASSERT_EQ(batch.GetPixel((f * 25 + k) * 4 + x, y), c) << k << " " << x << " " << y;
+                    colours += c != 0u;
+                    white += c == 0xFFFFFFu;
+                }
+        // A record in counts at -36 dB is mostly colour, not white.
+        EXPECT_GT(colours, 24 * 4 * rows / 2);
+        EXPECT_LT(white, 24 * 4 * rows / 20);
+        xt.FreeData();
+    }
 }
