@@ -62,6 +62,20 @@ int CreateTemp(const std::string& target, std::string& temp) {
     return -1;
 }
 
+// Opens an existing file to be written in place, as it stands (a device or
+// a pipe) or cut to nothing. The open never waits: a pipe that nothing
+// reads is refused (ENXIO) instead of blocking the program until something
+// does.
+std::FILE* OpenInPlace(const std::string& path, bool cut) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | (cut ? O_TRUNC : 0));
+    if (fd < 0) return nullptr;
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);  // writes wait for the reader as usual
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) ::close(fd);
+    return f;
+}
+
 }  // namespace
 
 FileSink::FileSink(const std::string& path) {
@@ -70,7 +84,7 @@ FileSink::FileSink(const std::string& path) {
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {  // a device or a pipe (a folder fails here)
-        f_ = std::fopen(path.c_str(), "wb");
+        f_ = OpenInPlace(path, false);
         return;
     }
     // A file we may not write is not replaced either.
@@ -78,7 +92,7 @@ FileSink::FileSink(const std::string& path) {
     std::string temp;
     const int fd = CreateTemp(target, temp);
     if (fd < 0) {
-        if (exists && (errno == EACCES || errno == EPERM)) f_ = std::fopen(path.c_str(), "wb");
+        if (exists && (errno == EACCES || errno == EPERM)) f_ = OpenInPlace(path, true);
         return;
     }
     if (exists) {

@@ -12,7 +12,8 @@
 // renamed over is written in place as before, and a failure there leaves
 // what was written so far:
 //  - an existing target that is no regular file (a device such as
-//    /dev/full, a pipe);
+//    /dev/full, a pipe; a pipe that nothing reads is refused at once, so no
+//    name can keep the program waiting in the open);
 //  - an existing regular file in a folder where no new file may be made
 //    (its permissions forbid it), though the file itself may be written.
 //

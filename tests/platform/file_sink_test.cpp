@@ -1,4 +1,5 @@
 // The checked file writer: a file is replaced whole or left as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,6 +150,28 @@ TEST_F(FileSinkTest, DevicesAreWrittenInPlace) {
     EXPECT_FALSE(full.Close());
     EXPECT_TRUE(Save("/dev/null", bytes));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A named pipe is written only while something reads it; with no reader
+// the writer is refused at once instead of waiting for ever in the open.
+TEST_F(FileSinkTest, APipeIsWrittenOnlyWhileItHasAReader) {
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // In a child that an alarm ends if the open waits.
+    const int opened = kvdtest::RunWithFileSizeLimit(1 << 20, [&] {
+        ::alarm(5);
+        return FileSink(pipe).IsOpen() ? 1 : 0;
+    });
+    EXPECT_EQ(opened, 0) << "-1: the open waited for a reader";
+
+    const int rd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(rd, 0);
+    EXPECT_TRUE(Save(pipe, "through"));
+    char got[16] = {};
+    EXPECT_EQ(::read(rd, got, sizeof got), 7);
+    EXPECT_EQ(std::string(got), "through");
+    ::close(rd);
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST_F(FileSinkTest, NothingToWriteToIsNoSink) {
