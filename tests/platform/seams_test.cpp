@@ -311,12 +311,18 @@ TEST_F(FileDialogs, NothingInstalledCancels) {
 
 // ---- file mapping
 
-TEST(Mapping, ViewsTheWholeFileReadOnly) {
-    kvdtest::TempDir dir;
-    const std::string path = dir.file("trace.dat");
+// 70000 bytes of a pattern that no page size divides.
+std::string WritePatternFile(const std::string& path) {
     std::string bytes(70000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
     WriteFile(path, bytes);
+    return bytes;
+}
+
+TEST(Mapping, ViewsTheWholeFileReadOnly) {
+    kvdtest::TempDir dir;
+    const std::string path = dir.file("trace.dat");
+    const std::string bytes = WritePatternFile(path);
     kvd::MappedFile m;
     ASSERT_TRUE(m.Open(path));
     ASSERT_EQ(m.Size(), bytes.size());
@@ -349,9 +355,7 @@ TEST(Mapping, FailuresHoldNothing) {
 TEST(Mapping, ALoadedFileKeepsTheBytesReadWhateverHappensToTheFile) {
     kvdtest::TempDir dir;
     const std::string path = dir.file("trace.dat");
-    std::string bytes(70000, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-    WriteFile(path, bytes);
+    const std::string bytes = WritePatternFile(path);
     kvd::MappedFile m;
     ASSERT_TRUE(m.LoadFile(path));
     EXPECT_EQ(m.MutableData(), nullptr);

@@ -95,6 +95,17 @@ protected:
         });
         page.LdFlBtn->click();
     }
+    // Three real shots of one spread (24 float traces of 1500 samples at
+    // 1 ms) copied as SHOT1..3.DAT and loaded as one series.
+    void LoadRealShots() {
+        const char* shots[] = {"wghs-10.dat", "wghs-16.dat", "wghs-26.dat"};
+        for (int f = 0; f < 3; ++f)
+            std::filesystem::copy_file(kvdtest::Seg2DataDir() / shots[f],
+                                       dir.path() / ("SHOT" + std::to_string(f + 1) + ".DAT"));
+        page.show();
+        Load("SHOT1.DAT", 3);
+        ASSERT_TRUE(page.Fdata) << (rec.count() ? rec.texts()[0] : std::string());
+    }
     void LoadTwo() {
         Write("REC1.DAT", 1, 24);
         Write("REC2.DAT", 2, 24);
@@ -437,14 +448,7 @@ TEST_F(MapPageTest, TheXTPagesBatchButtonOpensItAndItKeepsItsBatch) {
 
 TEST_F(MapPageTest, ThreeRealShotsShownAsOneRecord) {
     KVD_REQUIRE_SEG2_DATA();
-    // Three shots of one spread: 24 float traces of 1500 samples at 1 ms.
-    const char* shots[] = {"wghs-10.dat", "wghs-16.dat", "wghs-26.dat"};
-    for (int f = 0; f < 3; ++f)
-        std::filesystem::copy_file(kvdtest::Seg2DataDir() / shots[f],
-                                   dir.path() / ("SHOT" + std::to_string(f + 1) + ".DAT"));
-    page.show();
-    Load("SHOT1.DAT", 3);
-    ASSERT_TRUE(page.Fdata) << (rec.count() ? rec.texts()[0] : std::string());
+    ASSERT_NO_FATAL_FAILURE(LoadRealShots());
     EXPECT_EQ(Text(page.BnmEdt), dir.file("SHOT1.DAT") + " ... SHOT3.DAT");
     EXPECT_EQ(qt::ListItems(page.HdrCBox)[0], "File: SHOT1.DAT");
     EXPECT_EQ(page.HdrUpDn->Max(), 2);
@@ -495,13 +499,7 @@ TEST_F(MapPageTest, ThreeRealShotsShownAsOneRecord) {
 // it alone at the same gain: column for column of its traces, row for row.
 TEST_F(MapPageTest, EachRealShotLooksAsTheXTDisplayShowsIt) {
     KVD_REQUIRE_SEG2_DATA();
-    const char* shots[] = {"wghs-10.dat", "wghs-16.dat", "wghs-26.dat"};
-    for (int f = 0; f < 3; ++f)
-        std::filesystem::copy_file(kvdtest::Seg2DataDir() / shots[f],
-                                   dir.path() / ("SHOT" + std::to_string(f + 1) + ".DAT"));
-    page.show();
-    Load("SHOT1.DAT", 3);
-    ASSERT_TRUE(page.Fdata) << (rec.count() ? rec.texts()[0] : std::string());
+    ASSERT_NO_FATAL_FAILURE(LoadRealShots());
     UserSheet(TMapMntForm::VwSht);
     while (page.Mdrv->St.gpT > 4) page.ZLSBtn->click();
     while (page.GnUpDn->Position() > -6) page.GnUpDn->Step(qt::UDBtn::Prev);
@@ -514,7 +512,7 @@ TEST_F(MapPageTest, EachRealShotLooksAsTheXTDisplayShowsIt) {
     TXTMntDrv xt(&view);
     xt.Resize();
     for (int f = 0; f < 3; ++f) {
-        SCOPED_TRACE(shots[f]);
+        SCOPED_TRACE(f + 1);
         std::unique_ptr<TrcSet> P;
         DataIORQNA().ReadData(P, dir.file("SHOT" + std::to_string(f + 1) + ".DAT"));
         ASSERT_TRUE(P);
