@@ -1,6 +1,5 @@
 #include "records/RecFileIO.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,14 +11,14 @@
 namespace kvd {
 
 FileSrc::FileSrc(const std::string& path) {
-    const int fd = OpenRegularFile(path);
+    std::int64_t size = 0;
+    const int fd = OpenRegularFile(path, size);
     if (fd < 0) return;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !(f_ = ::fdopen(fd, "rb"))) {
+    if (!(f_ = ::fdopen(fd, "rb"))) {
         ::close(fd);
         return;
     }
-    size_ = static_cast<std::int64_t>(st.st_size);
+    size_ = size;
 }
 
 FileSrc::~FileSrc() {

@@ -67,10 +67,8 @@ int CreateTemp(const std::string& target, std::string& temp) {
 // reads is refused (ENXIO) instead of blocking the program until something
 // does.
 std::FILE* OpenInPlace(const std::string& path, bool cut) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | (cut ? O_TRUNC : 0));
+    const int fd = OpenNoWait(path, O_WRONLY | (cut ? O_TRUNC : 0));
     if (fd < 0) return nullptr;
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);  // writes wait for the reader as usual
     std::FILE* f = ::fdopen(fd, "wb");
     if (!f) ::close(fd);
     return f;

@@ -36,8 +36,16 @@ std::int64_t FileSize(const std::string& path) {
     return static_cast<std::int64_t>(st.st_size);
 }
 
-int OpenRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int OpenNoWait(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    return fd;
+}
+
+int OpenRegularFile(const std::string& path, std::int64_t& size) {
+    const int fd = OpenNoWait(path, O_RDONLY);
     if (fd < 0) return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -45,9 +53,7 @@ int OpenRegularFile(const std::string& path) {
         errno = ENODEV;
         return -1;
     }
-    // Reads of a regular file wait for the disk as usual.
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl != -1) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    size = static_cast<std::int64_t>(st.st_size);
     return fd;
 }
 

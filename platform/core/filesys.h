@@ -13,12 +13,18 @@ bool FolderExists(const std::string& dir);  // "" is the current directory
 std::string FolderOf(const std::string& path);
 std::int64_t FileSize(const std::string& path);  // bytes, or -1 when it cannot be told
 
-// Opens an existing regular file for reading (close-on-exec) and gives its
-// descriptor, the caller's to close; -1 (errno set) for anything else. The
-// open never waits: a named pipe with no writer would block it for ever,
-// and a pipe, socket, device or folder is refused (ENODEV) before anything
-// is read from it.
-int OpenRegularFile(const std::string& path);
+// Opens `path` with open(2)'s `flags` plus close-on-exec, without waiting
+// in the open: a named pipe with no peer would block it for ever (a reader
+// opens such a pipe at once, a writer is refused with ENXIO). Reads and
+// writes on the descriptor then wait as usual. The descriptor is the
+// caller's to close; -1 with errno set.
+int OpenNoWait(const std::string& path, int flags);
+
+// Opens an existing regular file for reading (OpenNoWait) and gives its
+// descriptor, the caller's to close, and its size in `size`; -1 (errno set)
+// for anything else: a pipe, socket, device or folder is refused (ENODEV)
+// before anything is read from it.
+int OpenRegularFile(const std::string& path, std::int64_t& size);
 
 // Free bytes on the file system that holds `path` (or its folder when the
 // file does not exist yet), via statvfs; -1 when unknown.

@@ -1,8 +1,6 @@
 #include "platform/core/mapped_file.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,26 +90,24 @@ bool MappedFile::Open(const std::string& path, bool populate) {
         error_ = ENOMEM;
         return false;
     }
-    const int fd = OpenRegularFile(path);
+    std::int64_t fsz = 0;
+    const int fd = OpenRegularFile(path, fsz);
     if (fd < 0) {
         error_ = errno;
         return false;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        error_ = errno;
-    } else if (st.st_size <= 0) {
+    if (fsz <= 0) {
         error_ = EINVAL;  // nothing to view
-    } else if (static_cast<std::uint64_t>(st.st_size) > SIZE_MAX) {
+    } else if (static_cast<std::uint64_t>(fsz) > SIZE_MAX) {
         error_ = EFBIG;
     } else {
         const int flags = MAP_PRIVATE | (populate ? MAP_POPULATE : 0);
-        void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, flags, fd, 0);
+        void* p = ::mmap(nullptr, static_cast<std::size_t>(fsz), PROT_READ, flags, fd, 0);
         if (p == MAP_FAILED) {
             error_ = errno;
         } else {
             data_ = static_cast<std::uint8_t*>(p);
-            size_ = len_ = static_cast<std::size_t>(st.st_size);
+            size_ = len_ = static_cast<std::size_t>(fsz);
         }
     }
     // The view keeps the file referenced; the descriptor is not needed.
@@ -126,18 +122,18 @@ bool MappedFile::LoadFile(const std::string& path) {
     Close();
     error_ = 0;
     int fd = -1;
-    struct stat st;
+    std::int64_t fsz = 0;
     std::size_t size = 0;
     if (Refused(false, path, 0)) {
         error_ = ENOMEM;
-    } else if ((fd = OpenRegularFile(path)) < 0 || ::fstat(fd, &st) != 0) {
+    } else if ((fd = OpenRegularFile(path, fsz)) < 0) {
         error_ = errno;
-    } else if (st.st_size <= 0) {
+    } else if (fsz <= 0) {
         error_ = EINVAL;
-    } else if (static_cast<std::uint64_t>(st.st_size) > SIZE_MAX) {
+    } else if (static_cast<std::uint64_t>(fsz) > SIZE_MAX) {
         error_ = EFBIG;
     } else {
-        size = static_cast<std::size_t>(st.st_size);
+        size = static_cast<std::size_t>(fsz);
     }
     if (keep && (error_ != 0 || keepLen < size)) {
         ::munmap(keep, keepLen);

@@ -391,7 +391,8 @@ TEST(Mapping, OnlyRegularFilesAreOpenedAndNeverWaitedFor) {
         EXPECT_FALSE(m.Open(p)) << p;
         EXPECT_FALSE(m.LoadFile(p)) << p;
         EXPECT_FALSE(m.IsOpen()) << p;
-        EXPECT_EQ(kvd::OpenRegularFile(p), -1) << p;
+        std::int64_t size = -1;
+        EXPECT_EQ(kvd::OpenRegularFile(p, size), -1) << p;
     }
     EXPECT_FALSE(pipe.Blocked());
     kvd::MappedFile m;
