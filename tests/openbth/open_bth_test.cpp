@@ -159,16 +159,24 @@ TEST_F(OpenBthTest, CountingUpStopsAtTheFirstMissingFileWithANotice) {
 TEST_F(OpenBthTest, ControlsAreIgnoredDuringTheNotice) {
     Start("REC001.DAT");
     Up(4);
-    // Clicks that arrive while the notice is shown change nothing.
+    // Clicks that arrive while the notice is shown change nothing; Browse
+    // opens no file dialog.
+    ScriptedFileDialogs files;
+    files.Accept(dir.file("REC003.DAT"));
     SetProcessMessagesHook([this] {
         dlg.NflUpDn->Step(qt::UDBtn::Prev);
         dlg.DecRBtn->click();
         dlg.FxdCBox->click();
+        dlg.BrsBtn->click();
         dlg.OKBtn->click();
+        dlg.CancelBtn->click();
         ticks.Advance(250);
     });
     Up();
     ExpectCount(5);
+    EXPECT_TRUE(files.requests().empty());
+    EXPECT_EQ(dlg.Snm, dir.file("REC001.DAT"));
+    EXPECT_EQ(Text(dlg.SnmEdt), dir.file("REC001.DAT"));
     EXPECT_TRUE(dlg.IncRBtn->isChecked());
     EXPECT_TRUE(dlg.Sbnm.Finc);
     EXPECT_TRUE(dlg.FxdCBox->isChecked());
