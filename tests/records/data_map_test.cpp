@@ -457,6 +457,29 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const ::testing::TestParamInfo<ErrRow>& i) { return std::string(i.param.label); });
 
+// A member too large for the 32-bit offsets of a description (a sparse
+// file past 4 GB) is refused with the map's message alone.
+TEST_F(MapTest, AMemberPast4GBIsRefusedWithOneMessage) {
+    Write("KEEP1.DAT", Qtr32(1, 4, 30));
+    Load(dir.file("KEEP1.DAT"), 1);
+    Write("L1.DAT", Qtr32(1, 4, 30));
+    Write("L2.DAT", Qtr32(2, 4, 30));
+    Write("L1.SG2", kvdtest::BuildSeg2(Seg2File(1, 4, 30)));
+    Write("L2.SG2", kvdtest::BuildSeg2(Seg2File(2, 4, 30)));
+    for (const char* ext : {".DAT", ".SG2"}) {
+        SCOPED_TRACE(ext);
+        const std::string big = dir.file(std::string("L2") + ext);
+        std::filesystem::resize_file(big, (std::uintmax_t{1} << 32) + 512);
+        rec.clear();
+        map.GetFilesCMap(Series(dir.file(std::string("L1") + ext), 2));
+        EXPECT_EQ(map.MapErr(), kMapReadErr);
+        EXPECT_EQ(map.ErrorMsg(), big + " disk access error.");
+        EXPECT_EQ(rec.count(), 0u);
+        EXPECT_EQ(BthCaption(map.Cbnm()), dir.file("KEEP1.DAT"));
+        std::filesystem::remove(big);
+    }
+}
+
 namespace {
 
 // A series of I1.DAT and (n = 2) I2.DAT with these sample intervals.
