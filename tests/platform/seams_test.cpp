@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -407,6 +410,31 @@ TEST(Mapping, OnlyRegularFilesAreOpenedAndNeverWaitedFor) {
     EXPECT_FALSE(m.IsOpen());
     ASSERT_TRUE(m.LoadFile(dir.file("one")));
     EXPECT_EQ(m.Size(), 1u);
+}
+
+// Only the open never waits: reads and writes on what it opened wait for a
+// pipe's other end as usual (a save into a pipe that a slow reader drains
+// goes through whole). Each end is opened while the other is held, so no
+// open here could wait.
+TEST(Files, TheOpenThatNeverWaitsLeavesReadsAndWritesWaiting) {
+    kvdtest::TempDir dir;
+    const std::string path = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int peer = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(peer, 0);
+    const int wr = kvd::OpenNoWait(path, O_WRONLY);
+    ASSERT_GE(wr, 0);
+    EXPECT_EQ(::fcntl(wr, F_GETFL) & O_NONBLOCK, 0);
+    ::close(peer);
+    const int rd = kvd::OpenNoWait(path, O_RDONLY);
+    ASSERT_GE(rd, 0);
+    EXPECT_EQ(::fcntl(rd, F_GETFL) & O_NONBLOCK, 0);
+    ASSERT_EQ(::write(wr, "abc", 3), 3);
+    char got[4] = {};
+    EXPECT_EQ(::read(rd, got, 3), 3);
+    EXPECT_STREQ(got, "abc");
+    ::close(wr);
+    ::close(rd);
 }
 
 TEST(Mapping, MemoryStartsZeroedAndIsWritable) {
