@@ -534,6 +534,8 @@ INSTANTIATE_TEST_SUITE_P(Views, WrappedBand,
                          ::testing::Values(WrapView{"WholeAxis", 40 + 64 * 3 + 10, 0},
                                            WrapView{"FirstThirtyColumns", 40 + 30 * 3, 0},
                                            WrapView{"ScrolledPastColumnZero", 40 + 30 * 3, 8},
+                                           WrapView{"FirstPieceJustOutOfView", 40 + 30 * 3, 13},
+                                           WrapView{"SecondPieceJustOutOfView", 40 + 30 * 3, 14},
                                            WrapView{"ScrolledToTheEnd", 40 + 30 * 3, 40}),
                          [](const ::testing::TestParamInfo<WrapView>& i) { return i.param.name; });
 
