@@ -1,7 +1,8 @@
 // The X-T page inside the main window: a load names the file in panel 0, a
 // band hands the record to the F-K page, a record changed or replaced
 // afterwards clears the F-K page before the page lets go of it, and the
-// layout question waits while the user looks at other pages.
+// layout question waits while the user looks at other pages but ends when
+// its sheet is left.
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -29,7 +30,9 @@
 #include "platform/qt/up_down.h"
 #include "shell/KVMDFrm.h"
 #include "tests/support/paths.h"
+#include "tests/support/road.h"
 #include "tests/support/seg2_builder.h"
+#include "tests/support/synth_records.h"
 #include "viewer/ui/XTMntFrm.h"
 
 namespace {
@@ -54,16 +57,46 @@ protected:
         w.reset();
         kvd::SetCurrentDir(saved_);
     }
-    void Load(const std::string& name) {
-        kvdtest::Seg2Def d = kvdtest::Seg2Plain(12, 256, -5, 0, 2);
-        const auto bytes = kvdtest::BuildSeg2(d);
+    // A plain record of 12 traces, the source at `src`, as a file in the
+    // test's folder.
+    std::string PlainFile(const std::string& name, float src) {
+        const auto bytes = kvdtest::BuildSeg2(kvdtest::Seg2Plain(12, 256, src, 0, 2));
         const std::string p = dir.file(name);
         std::ofstream(p, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        dlgs.Accept(p);
+        return p;
+    }
+    void Load(const std::string& name) {
+        dlgs.Accept(PlainFile(name, -5));
         w->MPCtl->SetActiveSheet(TKVMForm::XTSht);
         QTest::mouseClick(x->LdFlBtn, Qt::LeftButton);
         ASSERT_TRUE(x->Fdata);
+    }
+    // The load button on `path`, answered Yes to the layout question; each
+    // time the waiting page processes messages the next of `steps` runs.
+    // When they have all run and the wait goes on, the test fails and the
+    // program is closed, which ends the wait.
+    void LoadAnswering(const std::string& path, std::deque<std::function<void()>>& steps) {
+        int idle = 0;
+        kvd::SetProcessMessagesHook([&] {
+            QApplication::processEvents();
+            kvd::DeliverPostedMessages();
+            if (!steps.empty()) {
+                auto f = std::move(steps.front());
+                steps.pop_front();
+                idle = 0;
+                f();
+            } else if (++idle > 500) {
+                ADD_FAILURE() << "the layout panel still waits";
+                kvd::SetApplicationQuitting(true);
+            }
+        });
+        msgs.Script(kvd::MsgAnswer::Yes);
+        dlgs.Accept(path);
+        w->MPCtl->SetActiveSheet(TKVMForm::XTSht);
+        QTest::mouseClick(x->LdFlBtn, Qt::LeftButton);
+        kvd::SetProcessMessagesHook({});
+        kvd::SetApplicationQuitting(false);
     }
     void HandBand(int band) {
         x->TFKBtnClick();
@@ -159,27 +192,7 @@ TEST_F(XTFlowTest, TheLayoutQuestionWaitsWhileTheUserLooksAtOtherPages) {
             QTest::mouseClick(x->LOtOkBtn, Qt::LeftButton);
         },
     };
-    int idle = 0;
-    kvd::SetProcessMessagesHook([&] {
-        QApplication::processEvents();
-        kvd::DeliverPostedMessages();
-        if (!steps.empty()) {
-            auto f = std::move(steps.front());
-            steps.pop_front();
-            idle = 0;
-            f();
-        } else if (++idle > 500) {
-            ADD_FAILURE() << "the layout panel still waits";
-            kvd::SetApplicationQuitting(true);
-        }
-    });
-    msgs.Script(kvd::MsgAnswer::Yes);
-    dlgs.Accept(path);
-    w->MPCtl->SetActiveSheet(TKVMForm::XTSht);
-    QTest::mouseClick(x->LdFlBtn, Qt::LeftButton);
-    kvd::SetProcessMessagesHook({});
-    kvd::SetApplicationQuitting(false);
-
+    LoadAnswering(path, steps);
     EXPECT_TRUE(steps.empty());
     ASSERT_EQ(msgs.count(), 1u) << (msgs.count() ? msgs.texts().back() : "");  // no refusal
     EXPECT_EQ(msgs.entries()[0].kind, kvd::MsgKind::YesAbort);
@@ -191,6 +204,40 @@ TEST_F(XTFlowTest, TheLayoutQuestionWaitsWhileTheUserLooksAtOtherPages) {
     EXPECT_TRUE(x->LdFlBtn->isEnabled());
     kvd::DeliverPostedMessages();
     EXPECT_EQ(w->MStBar->Text(0), "X-T File:20130107_103041000.CET.3c.cont.0.seg2");
+}
+
+// The F-K page still holds the record before. While the layout question
+// of the next record waits, the user extracts the picked mode there: the
+// filtered traces come back to the X-T page's comparison sheet, so its file
+// sheet is left, which ends the wait as a refusal (the panel is not left
+// over the comparison sheet).
+TEST_F(XTFlowTest, AnExtractionBroughtBackDuringTheLayoutQuestionEndsIt) {
+    kvdtest::SynthLayout L;
+    kvdtest::SynthWave wave;
+    wave.c = kvdtest::DispersiveC;
+    const std::string first = dir.file("first.sg2");
+    ASSERT_TRUE(kvdtest::WriteSeg2Record(*kvdtest::MakeRecord(L, {wave}), first));
+    kvdtest::Road road(*w, dlgs);
+    ASSERT_TRUE(road.Load(first));
+    road.HandBand(4);
+    ASSERT_TRUE(w->FKMntForm->Fdata);
+    road.PickAlong(5.0, 40.0, kvdtest::DispersiveC);
+
+    std::deque<std::function<void()>> steps = {[&] {
+        ASSERT_TRUE(x->LOtPnl->isVisible());
+        road.Extract();
+    }};
+    LoadAnswering(PlainFile("both_sides.sg2", 5), steps);  // the source among the receivers
+    EXPECT_TRUE(steps.empty());
+    ASSERT_EQ(msgs.count(), 2u);
+    EXPECT_EQ(msgs.entries()[0].kind, kvd::MsgKind::YesAbort);
+    EXPECT_EQ(msgs.texts()[1], "数据不符合要求. 调入失败 !");
+    EXPECT_TRUE(w->FKMntForm->Fextr);
+    EXPECT_EQ(x->MPCtl->ActiveSheet(), TXTMntForm::CmpSht);
+    EXPECT_TRUE(x->LOtPnl->isHidden());
+    EXPECT_TRUE(x->LdFlBtn->isEnabled());
+    ASSERT_TRUE(x->Fdata);
+    EXPECT_EQ(w->Ws.Ptst->Nch, L.Nch);  // the record before stays
 }
 
 }  // namespace
