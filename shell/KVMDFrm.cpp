@@ -176,7 +176,12 @@ void TKVMForm::XTMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
             WritePanel(1, "F-K Waiting for 2D-FFT...");
             FKMntForm->JointoData(Ws.Ptst.get(), static_cast<int>(LParamLo(lparam)));
             MPCtl->SetActiveSheet(FKSht);
-            WritePanel(1, "F-K 2D-FFT done");
+            // A record the transform refused leaves the F-K page empty: the
+            // panel goes back to its start text instead of saying done.
+            if (FKMntForm->Fdata)
+                WritePanel(1, "F-K 2D-FFT done");
+            else
+                MStBar->SetPanel(1, "F-K...", kPanelWidth);
             break;
         default: break;
     }

@@ -126,6 +126,29 @@ TEST_F(XTFlowTest, LoadNamesTheFileAndABandReachesTheFkPage) {
     EXPECT_EQ(msgs.count(), 0u);
 }
 
+// A record the X-T page loads but the F-K transform refuses (its sample
+// interval makes the frequency steps overflow a float): the F-K page comes
+// to the front empty with a warning, and its status panel says so with its
+// start text rather than that the transform was done.
+TEST_F(XTFlowTest, ARecordTheTransformRefusesLeavesTheFkPanelAtItsStartText) {
+    kvdtest::SynthLayout L;
+    kvdtest::SynthWave wave;
+    wave.c = kvdtest::DispersiveC;
+    auto P = kvdtest::MakeRecord(L, {wave});
+    P->Hdr->Srt = 1e-38f;
+    const std::string p = dir.file("tiny_interval.sg2");
+    ASSERT_TRUE(kvdtest::WriteSeg2Record(*P, p));
+    kvdtest::Road road(*w, dlgs);
+    ASSERT_TRUE(road.Load(p));
+    road.HandBand(4);
+    EXPECT_EQ(w->MPCtl->ActiveSheet(), TKVMForm::FKSht);
+    EXPECT_FALSE(w->FKMntForm->Fdata);
+    ASSERT_EQ(msgs.count(), 1u);
+    EXPECT_EQ(msgs.texts()[0], "The record cannot be transformed to the F-K domain.");
+    EXPECT_EQ(w->MStBar->Text(1), "F-K...");
+    EXPECT_EQ(w->MStBar->PanelWidth(1), 50);
+}
+
 TEST_F(XTFlowTest, ACutAfterTheHandOverEmptiesTheFkPage) {
     Load("shot12.sg2");
     HandBand(4);
