@@ -27,6 +27,8 @@ namespace kvd {
 namespace {
 
 constexpr int kPanelWidth = 50;
+// Each panel's text before its page has anything to say.
+constexpr const char* kPanelStart[] = {"X-T...", "F-K...", "X-F...", "Z-V...", "Help...", "..."};
 constexpr int kPanelExtra = 32;      // page messages: text width + 32
 constexpr int kHelpPanelExtra = 24;  // the help panel at start-up: + 24
 
@@ -41,8 +43,7 @@ TKVMForm::TKVMForm(QWidget* parent) : qt::MainForm(parent) {
     resize(537, 352);
     MPCtl = Pages();
     MStBar = Panels();
-    for (const char* t : {"X-T...", "F-K...", "X-F...", "Z-V...", "Help...", "..."})
-        MStBar->AddPanel(t, kPanelWidth);
+    for (const char* t : kPanelStart) MStBar->AddPanel(t, kPanelWidth);
 
     // FormCreate
     Maximize();
@@ -143,6 +144,8 @@ void TKVMForm::WritePanel(int i, const std::string& text) {
     Refresh();
 }
 
+void TKVMForm::ResetPanel(int i) { MStBar->SetPanel(i, kPanelStart[i], kPanelWidth); }
+
 void TKVMForm::HandleMessage(std::uint32_t msg, std::intptr_t wparam, std::intptr_t lparam) {
     switch (msg) {
         case XTMsg: XTMsgdo(wparam, lparam); break;
@@ -159,9 +162,7 @@ void TKVMForm::XTMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
         case xtmsg::Loaded:
             FKMntForm->ClearData();
             LVMntForm->ClearData();
-            MStBar->SetPanel(0, "X-T...", kPanelWidth);
-            MStBar->SetPanel(1, "F-K...", kPanelWidth);
-            MStBar->SetPanel(2, "X-F...", kPanelWidth);
+            for (int i : {0, 1, 2}) ResetPanel(i);
             if (XTMntForm->Fdata && Ws.Ptst) {
                 // The header keeps only the end of the path; the page keeps it whole.
                 std::string path = XTMntForm->LdFlnm;
@@ -181,7 +182,7 @@ void TKVMForm::XTMsgdo(std::intptr_t wparam, std::intptr_t lparam) {
             if (FKMntForm->Fdata)
                 WritePanel(1, "F-K 2D-FFT done");
             else
-                MStBar->SetPanel(1, "F-K...", kPanelWidth);
+                ResetPanel(1);
             break;
         default: break;
     }

@@ -71,6 +71,8 @@ public:
     // Panel i gets `text` and its width on the window's canvas + 32 pixels;
     // the window is repainted at once.
     void WritePanel(int i, const std::string& text);
+    // Panel i (0 .. 5) back to its start text and width.
+    void ResetPanel(int i);
 
     // Key handler seen before the controls (key preview); `key` is the
     // system's key code (kVkF1 for F1).
