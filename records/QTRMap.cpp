@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "platform/core/busy.h"
 #include "platform/core/numeric.h"
