@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,10 +26,7 @@ std::string Member(int k) {
 }
 
 bool WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return fuzzrec::WriteBytes(name, bytes.data(), bytes.size());
 }
 
 // Every sample of every virtual trace (the first and last of each when the

@@ -25,13 +25,17 @@ inline void Silence() {
     (void)installed;
 }
 
+// Writes `size` bytes to the file `name`, replacing it; false when it cannot.
+inline bool WriteBytes(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
 inline std::string WriteTemp(const char* tag, const std::uint8_t* data, std::size_t size) {
     const std::string name = "/tmp/" + std::string(tag) + "_" + std::to_string(::getpid()) + ".dat";
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    if (!f) return std::string();
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    return name;
+    return WriteBytes(name, data, size) ? name : std::string();
 }
 
 // Everything later code does with an accepted header: positions of every
