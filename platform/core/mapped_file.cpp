@@ -56,6 +56,30 @@ std::uint8_t* AllocPrivate(std::size_t size, std::size_t& len) {
     }
     return p;
 }
+
+// Opens `path` for Open or LoadFile: a regular file, not empty, that this
+// process can address whole. Its descriptor (the caller's to close) and
+// size; -1 with the reason in `error`.
+int OpenWhole(const std::string& path, std::size_t& size, int& error) {
+    if (Refused(false, path, 0)) {
+        error = ENOMEM;
+        return -1;
+    }
+    std::int64_t fsz = 0;
+    const int fd = OpenRegularFile(path, fsz);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (fsz <= 0 || static_cast<std::uint64_t>(fsz) > SIZE_MAX) {
+        error = fsz <= 0 ? EINVAL : EFBIG;  // EINVAL: nothing to view
+        ::close(fd);
+        return -1;
+    }
+    size = static_cast<std::size_t>(fsz);
+    return fd;
+}
+
 }  // namespace
 
 MapFaults::MapFaults(Rule rule) : previous_(std::exchange(g_faults, std::move(rule))) {}
@@ -86,29 +110,16 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 bool MappedFile::Open(const std::string& path, bool populate) {
     Close();
     error_ = 0;
-    if (Refused(false, path, 0)) {
-        error_ = ENOMEM;
-        return false;
-    }
-    std::int64_t fsz = 0;
-    const int fd = OpenRegularFile(path, fsz);
-    if (fd < 0) {
+    std::size_t size = 0;
+    const int fd = OpenWhole(path, size, error_);
+    if (fd < 0) return false;
+    const int flags = MAP_PRIVATE | (populate ? MAP_POPULATE : 0);
+    void* p = ::mmap(nullptr, size, PROT_READ, flags, fd, 0);
+    if (p == MAP_FAILED) {
         error_ = errno;
-        return false;
-    }
-    if (fsz <= 0) {
-        error_ = EINVAL;  // nothing to view
-    } else if (static_cast<std::uint64_t>(fsz) > SIZE_MAX) {
-        error_ = EFBIG;
     } else {
-        const int flags = MAP_PRIVATE | (populate ? MAP_POPULATE : 0);
-        void* p = ::mmap(nullptr, static_cast<std::size_t>(fsz), PROT_READ, flags, fd, 0);
-        if (p == MAP_FAILED) {
-            error_ = errno;
-        } else {
-            data_ = static_cast<std::uint8_t*>(p);
-            size_ = len_ = static_cast<std::size_t>(fsz);
-        }
+        data_ = static_cast<std::uint8_t*>(p);
+        size_ = len_ = size;
     }
     // The view keeps the file referenced; the descriptor is not needed.
     ::close(fd);
@@ -121,20 +132,8 @@ bool MappedFile::LoadFile(const std::string& path) {
     std::size_t keepLen = keep ? std::exchange(len_, 0) : 0;
     Close();
     error_ = 0;
-    int fd = -1;
-    std::int64_t fsz = 0;
     std::size_t size = 0;
-    if (Refused(false, path, 0)) {
-        error_ = ENOMEM;
-    } else if ((fd = OpenRegularFile(path, fsz)) < 0) {
-        error_ = errno;
-    } else if (fsz <= 0) {
-        error_ = EINVAL;
-    } else if (static_cast<std::uint64_t>(fsz) > SIZE_MAX) {
-        error_ = EFBIG;
-    } else {
-        size = static_cast<std::size_t>(fsz);
-    }
+    const int fd = OpenWhole(path, size, error_);
     if (keep && (error_ != 0 || keepLen < size)) {
         ::munmap(keep, keepLen);
         keep = nullptr;
