@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -33,6 +32,7 @@
 #include "platform/qt/up_down.h"
 #include "shell/KVMDFrm.h"
 #include "tests/support/paths.h"
+#include "tests/support/qtr_builder.h"
 #include "tests/support/road.h"
 #include "tests/support/seg2_builder.h"
 #include "tests/support/synth_records.h"
@@ -192,8 +192,7 @@ constexpr std::uint32_t XT = kvd::XTMsg, FK = kvd::FKMsg, LV = kvd::LVMsg, ZV = 
 TEST_F(RoadTest, LoadAndBandFollowTheMessageTable) {
     const auto bytes = kvdtest::BuildSeg2(kvdtest::Seg2Plain(12, 256, -5, 0, 2));
     const std::string p = dir.file("shot12.sg2");
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    kvdtest::QtrWriteFile(p, bytes);
     ASSERT_TRUE(road->Load(p));
     road->HandBand(2);
     // Each message is handled after the handler that posted it returned.
@@ -542,8 +541,7 @@ TEST_F(RoadTest, ATruncatedLoadLeavesThePanelsAtTheirStartTexts) {
     auto bytes = kvdtest::BuildSeg2(kvdtest::Seg2Plain(12, 256, -5, 0, 2));
     bytes.resize(bytes.size() - 600);  // the last traces' samples are missing
     const std::string p = dir.file("cut.sg2");
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    kvdtest::QtrWriteFile(p, bytes);
     EXPECT_FALSE(road->Load(p));
     EXPECT_GE(msgs.count(), 1u);  // the reader says why
     for (int i = 0; i < 3; ++i) EXPECT_EQ(w->MStBar->PanelWidth(i), 50) << i;

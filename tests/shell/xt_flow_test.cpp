@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -30,6 +29,7 @@
 #include "platform/qt/up_down.h"
 #include "shell/KVMDFrm.h"
 #include "tests/support/paths.h"
+#include "tests/support/qtr_builder.h"
 #include "tests/support/road.h"
 #include "tests/support/seg2_builder.h"
 #include "tests/support/synth_records.h"
@@ -60,10 +60,8 @@ protected:
     // A plain record of 12 traces, the source at `src`, as a file in the
     // test's folder.
     std::string PlainFile(const std::string& name, float src) {
-        const auto bytes = kvdtest::BuildSeg2(kvdtest::Seg2Plain(12, 256, src, 0, 2));
         const std::string p = dir.file(name);
-        std::ofstream(p, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        kvdtest::QtrWriteFile(p, kvdtest::BuildSeg2(kvdtest::Seg2Plain(12, 256, src, 0, 2)));
         return p;
     }
     void Load(const std::string& name) {

@@ -50,9 +50,10 @@ float QtrGetF32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return f;
 }
 
-void QtrWriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+bool QtrWriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream o(path, std::ios::binary | std::ios::trunc);
     o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(o);
 }
 
 std::vector<std::uint8_t> QtrReadFile(const std::string& path) {

@@ -7,7 +7,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "dispersion/drivers/FKMntDrv.h"
@@ -19,6 +18,7 @@
 #include "platform/qt/page_control.h"
 #include "platform/qt/up_down.h"
 #include "shell/KVMDFrm.h"
+#include "tests/support/qtr_builder.h"
 #include "tests/support/seg2_builder.h"
 #include "viewer/ui/XTMntFrm.h"
 
@@ -37,10 +37,7 @@ bool WriteSeg2Record(const kvd::TrcSet& P, const std::string& path) {
             if (s.rfind("SAMPLE_INTERVAL", 0) == 0) s = srt.str();
         t.data = Seg2Data32(std::vector<std::int32_t>(P.TrcpA[k], P.TrcpA[k] + P.Tsz));
     }
-    const auto bytes = BuildSeg2(d);
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
+    return QtrWriteFile(path, BuildSeg2(d));
 }
 
 Road::Road(kvd::TKVMForm& w, kvd::ScriptedFileDialogs& dlgs) : w_(w), dlgs_(dlgs) {}

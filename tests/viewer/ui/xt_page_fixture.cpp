@@ -6,13 +6,12 @@
 #include <QTabBar>
 #include <QTest>
 
-#include <fstream>
-
 #include "platform/core/waitloop.h"
 #include "platform/qt/convert.h"
 #include "platform/qt/image_view.h"
 #include "platform/qt/page_control.h"
 #include "records/QTRData.h"
+#include "tests/support/qtr_builder.h"
 
 namespace xttest {
 
@@ -58,8 +57,7 @@ void XTPageTest::TearDown() {
 
 std::string XTPageTest::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string p = dir.file(name);
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    kvdtest::QtrWriteFile(p, bytes);
     return p;
 }
 
