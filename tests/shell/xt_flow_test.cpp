@@ -31,6 +31,7 @@
 #include "tests/support/paths.h"
 #include "tests/support/qtr_builder.h"
 #include "tests/support/road.h"
+#include "tests/support/scripted_waits.h"
 #include "tests/support/seg2_builder.h"
 #include "tests/support/synth_records.h"
 #include "viewer/ui/XTMntFrm.h"
@@ -75,20 +76,7 @@ protected:
     // When they have all run and the wait goes on, the test fails and the
     // program is closed, which ends the wait.
     void LoadAnswering(const std::string& path, std::deque<std::function<void()>>& steps) {
-        int idle = 0;
-        kvd::SetProcessMessagesHook([&] {
-            QApplication::processEvents();
-            kvd::DeliverPostedMessages();
-            if (!steps.empty()) {
-                auto f = std::move(steps.front());
-                steps.pop_front();
-                idle = 0;
-                f();
-            } else if (++idle > 500) {
-                ADD_FAILURE() << "the layout panel still waits";
-                kvd::SetApplicationQuitting(true);
-            }
-        });
+        kvdtest::RunStepsInWaits(steps, true, "the layout panel still waits");
         msgs.Script(kvd::MsgAnswer::Yes);
         dlgs.Accept(path);
         w->MPCtl->SetActiveSheet(TKVMForm::XTSht);

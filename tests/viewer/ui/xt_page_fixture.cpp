@@ -12,6 +12,7 @@
 #include "platform/qt/page_control.h"
 #include "records/QTRData.h"
 #include "tests/support/qtr_builder.h"
+#include "tests/support/scripted_waits.h"
 
 namespace xttest {
 
@@ -31,20 +32,7 @@ void XTPageTest::SetUp() {
     page->show();
     QApplication::processEvents();
     page->Mhwnd = &main;
-    kvd::SetProcessMessagesHook([this] {
-        QApplication::processEvents();
-        if (!waits.empty()) {
-            auto f = std::move(waits.front());
-            waits.pop_front();
-            idle = 0;
-            f();
-            return;
-        }
-        if (++idle > 500) {
-            ADD_FAILURE() << "a panel waits for an answer the test did not script";
-            kvd::SetApplicationQuitting(true);
-        }
-    });
+    kvdtest::RunStepsInWaits(waits, false, "a panel waits for an answer the test did not script");
 }
 
 void XTPageTest::TearDown() {

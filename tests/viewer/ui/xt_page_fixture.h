@@ -60,7 +60,6 @@ protected:
     kvd::Workspace ws;
     PostLog main;
     std::unique_ptr<kvd::TXTMntForm> page;
-    int idle = 0;
 };
 
 }  // namespace xttest
