@@ -1,5 +1,7 @@
 #include "tests/support/qtr_builder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -53,6 +55,10 @@ float QtrGetF32(const std::vector<std::uint8_t>& b, std::size_t at) {
 bool QtrWriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream o(path, std::ios::binary | std::ios::trunc);
     o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    o.close();
+    // Every caller means to build a file: a write that did not go through
+    // fails the test here rather than in a confusing read later.
+    if (!o) ADD_FAILURE() << "cannot write " << path;
     return static_cast<bool>(o);
 }
 

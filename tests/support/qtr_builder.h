@@ -31,7 +31,8 @@ std::uint16_t QtrGetU16(const std::vector<std::uint8_t>& b, std::size_t at);
 std::uint32_t QtrGetU32(const std::vector<std::uint8_t>& b, std::size_t at);
 float QtrGetF32(const std::vector<std::uint8_t>& b, std::size_t at);
 
-// Writes `bytes` as the file `path`, replacing it; false when it cannot.
+// Writes `bytes` as the file `path`, replacing it; when it cannot, the
+// test fails and the answer is false.
 bool QtrWriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> QtrReadFile(const std::string& path);
 
